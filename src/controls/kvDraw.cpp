@@ -1,0 +1,81 @@
+#include "controls/kvDraw.h"
+
+#include <cstring>
+
+namespace tb {
+
+int RoundDivHalfEven(long long num, long long den) {
+    long long q = num / den;
+    long long r = num % den;
+    if (r < 0) {  // floor division
+        r += den;
+        --q;
+    }
+    if (2 * r > den || (2 * r == den && (q & 1)))
+        ++q;
+    return static_cast<int>(q);
+}
+
+void FillPixels(QImage& image, const QRect& rect, QRgb color) {
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const QRect r = rect & image.rect();
+    if (r.isEmpty())
+        return;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            row[x] = color;
+    }
+}
+
+void CopyPixels(QImage& dst, const QImage& src, const QRect& rect) {
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const QRect r = rect & dst.rect() & src.rect();
+    if (r.isEmpty())
+        return;
+    const size_t bytes = static_cast<size_t>(r.width()) * sizeof(QRgb);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        std::memcpy(reinterpret_cast<QRgb*>(dst.scanLine(y)) + r.left(),
+                    reinterpret_cast<const QRgb*>(src.constScanLine(y)) + r.left(), bytes);
+    }
+}
+
+void BlitKeyed(QImage& dst, const QPoint& at, const QImage& src, const QRect& srcRect, QRgb key) {
+    if (srcRect.width() <= 0 || srcRect.height() <= 0)
+        return;
+    QRect from = srcRect & src.rect();
+    if (from.isEmpty())
+        return;
+    const QPoint shift = at - srcRect.topLeft();
+    QRect to = from.translated(shift) & dst.rect();
+    if (to.isEmpty())
+        return;
+    from = to.translated(-shift);
+    for (int dy = 0; dy < to.height(); ++dy) {
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(from.top() + dy)) + from.left();
+        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(to.top() + dy)) + to.left();
+        for (int dx = 0; dx < to.width(); ++dx) {
+            if (s[dx] != key)
+                d[dx] = s[dx];
+        }
+    }
+}
+
+void CutSegmentGaps(QImage& image, int segment, int space, int firstK, TGradientDirection direction,
+                    QRgb color) {
+    const int period = segment + space;
+    if (period <= 0 || space <= 0)
+        return;
+    const bool rows = direction == TGradientDirection::TopToBottom;
+    const int extent = rows ? image.height() : image.width();
+    for (int start = firstK * period; start < extent; start += period) {
+        if (rows)
+            FillPixels(image, QRect(0, start, image.width(), space), color);
+        else
+            FillPixels(image, QRect(start, 0, space, image.height()), color);
+    }
+}
+
+}  // namespace tb
