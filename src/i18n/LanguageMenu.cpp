@@ -1,0 +1,130 @@
+#include "i18n/LanguageMenu.h"
+
+#include "app/AppInfo.h"
+#include "app/DiscFiles.h"
+#include "i18n/BuiltinLanguage.h"
+#include "i18n/LanguageChoice.h"
+
+namespace tb {
+
+namespace {
+
+bool IsInternalName(const QString& name) {
+    return name.compare(kInternalLanguage, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void LanguageMenu::Build(const QString& languagesFolder, const QString& languageName) {
+    entries_.clear();
+    entries_.append({kBuiltinLanguageCaption, 0, false});
+
+    const QStringList files = ListFolder(languagesFolder, ListKind::Files, {QStringLiteral("lng")});
+    int number = 0;
+    for (const QString& file : files) {
+        entries_.append({LanguageNameOfFile(file), ++number, false});
+        if (entries_.last().caption.compare(languageName, Qt::CaseInsensitive) == 0)
+            Check(int(entries_.size()) - 1);
+    }
+    if (files.isEmpty()) Check(kBuiltinIndex);
+}
+
+int LanguageMenu::CheckedIndex() const {
+    for (int i = 0; i < entries_.size(); ++i)
+        if (entries_.at(i).checked) return i;
+    return -1;
+}
+
+bool LanguageMenu::IsBuiltinChecked() const {
+    return !entries_.isEmpty() && entries_.at(kBuiltinIndex).checked;
+}
+
+void LanguageMenu::Check(int index) {
+    if (index < 0 || index >= entries_.size()) return;
+    for (int i = 0; i < entries_.size(); ++i) entries_[i].checked = (i == index);
+}
+
+void LanguageMenu::SetBuiltinCaption(const QString& caption) {
+    if (!entries_.isEmpty()) entries_[kBuiltinIndex].caption = caption;
+}
+
+std::optional<LanguageChoice> LanguageMenu::Choose(int index) {
+    if (index < 0 || index >= entries_.size()) return std::nullopt;
+    Check(index);
+    LanguageChoice choice;
+    choice.languageName = IsBuiltinChecked() ? kInternalLanguage : entries_.at(index).caption;
+    choice.applyName = entries_.at(index).caption;
+    return choice;
+}
+
+LanguageMenu BuildLanguageMenu(const QString& languagesFolder, const QString& languageName) {
+    LanguageMenu menu;
+    menu.Build(languagesFolder, languageName);
+    return menu;
+}
+
+QString OldLanguageVersionWarning(const QString& name) {
+    const QChar cr(u'\r');
+    return QStringLiteral("Вы используете старую версию файла локализации ") + name +
+           QStringLiteral(".lng, ") +
+           QStringLiteral("из-за которого программа будет работать с ошибками.") + cr +
+           QStringLiteral("Пожалуйста, обновите файл локализации и запустите программу снова! "
+                          "Обновить можно на сайте ") +
+           kSiteUrl + cr + QStringLiteral("You use the old version of a file of localisation ") +
+           name + QStringLiteral(".lng, ") +
+           QStringLiteral("because of which the program will work with errors.") + cr +
+           QStringLiteral("Please, update a file of localisation and start the program again! "
+                          "It is possible to update on a site ") +
+           kSiteUrl;
+}
+
+AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
+                              const QString& languagesFolder, const QString& name) {
+    AppliedLanguage result;
+    bool useBuiltin = menu.IsBuiltinChecked() || IsInternalName(name);
+
+    if (!useBuiltin) {
+        table.Clear();
+        const QString path = FindLanguageFile(languagesFolder, name + QStringLiteral(".lng"));
+        const bool read = !path.isEmpty() && table.LoadFromFile(path);
+        result.version = table.Version();
+        if (result.version < kCurrentLanguageVersion) {
+            result.warnOldVersion = true;
+            result.warningText = OldLanguageVersionWarning(name);
+        }
+        if (!read || table.EntryCount() == 0) {
+            result.fileUnusable = true;
+            useBuiltin = true;
+        }
+    }
+
+    if (useBuiltin) {
+        menu.Check(LanguageMenu::kBuiltinIndex);
+        table = BuiltinLanguageTable();
+        result.builtin = true;
+    }
+
+    menu.SetBuiltinCaption(table.LookUpText(QStringLiteral("LangSubPum1")));
+    return result;
+}
+
+void LanguageState::Start(const QString& languagesFolder, const QString& languageName) {
+    languagesFolder_ = languagesFolder;
+    languageName_ = languageName;
+    menu_.Build(languagesFolder, languageName);
+}
+
+AppliedLanguage LanguageState::Apply(const QString& name) {
+    return ApplyLanguage(table_, menu_, languagesFolder_, name);
+}
+
+std::optional<AppliedLanguage> LanguageState::Choose(int index) {
+    const std::optional<LanguageChoice> choice = menu_.Choose(index);
+    if (!choice) return std::nullopt;
+    languageName_ = choice->languageName;
+    return Apply(choice->applyName);
+}
+
+bool LanguageState::IsInternal() const { return IsInternalName(languageName_); }
+
+}  // namespace tb

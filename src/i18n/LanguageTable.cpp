@@ -1,0 +1,127 @@
+#include "i18n/LanguageTable.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+namespace tb {
+
+namespace {
+
+QString DecodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+QString FoldKey(QStringView key) { return key.toString().toCaseFolded(); }
+
+}  // namespace
+
+QString DecodeLanguageFile(const QByteArray& bytes) {
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        return DecodeWith(QStringConverter::Utf8, view.sliced(3));
+    if (view.startsWith("\xFF\xFE"))
+        return DecodeWith(QStringConverter::Utf16LE, view.sliced(2));
+    if (view.startsWith("\xFE\xFF"))
+        return DecodeWith(QStringConverter::Utf16BE, view.sliced(2));
+
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(view);
+    if (!utf8.hasError()) return text;
+
+    QStringDecoder cp1251("windows-1251", QStringConverter::Flag::Stateless);
+    if (!cp1251.isValid()) return QString::fromLatin1(bytes);  // no code page support at all
+    return cp1251.decode(view);
+}
+
+QStringList SplitLanguageLines(const QString& text) {
+    QStringList lines;
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
+        lines.append(text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+int ParseLanguageVersion(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    qsizetype i = 0;
+    if (t.at(0) == QLatin1Char('+') || t.at(0) == QLatin1Char('-')) i = 1;
+    if (i == t.size()) return 0;
+    for (qsizetype j = i; j < t.size(); ++j) {
+        const QChar c = t.at(j);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
+    }
+    bool ok = false;
+    const int value = t.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+LanguageTable::LanguageTable(QStringList lines) : lines_(std::move(lines)) { Index(); }
+
+void LanguageTable::SetLines(QStringList lines) {
+    lines_ = std::move(lines);
+    Index();
+}
+
+void LanguageTable::Clear() {
+    lines_.clear();
+    index_.clear();
+    entryCount_ = 0;
+}
+
+void LanguageTable::Index() {
+    index_.clear();
+    entryCount_ = 0;
+    index_.reserve(lines_.size());
+    for (int i = 0; i < lines_.size(); ++i) {
+        const QString& line = lines_.at(i);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        ++entryCount_;
+        const QString key = FoldKey(QStringView(line).left(eq));
+        if (!index_.contains(key)) index_.insert(key, i);
+    }
+}
+
+QString LanguageTable::LookUpText(const QString& key) const {
+    const auto it = index_.constFind(FoldKey(key));
+    if (it == index_.constEnd()) return {};
+    const QString& line = lines_.at(it.value());
+    return line.mid(line.indexOf(QLatin1Char('=')) + 1);
+}
+
+bool LanguageTable::HasKey(const QString& key) const { return index_.contains(FoldKey(key)); }
+
+QStringList LanguageTable::Keys() const {
+    QStringList keys;
+    keys.reserve(entryCount_);
+    for (const QString& line : lines_) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0) keys.append(line.left(eq));
+    }
+    return keys;
+}
+
+bool LanguageTable::LoadFromFile(const QString& path) {
+    Clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    LoadFromBytes(bytes);
+    return true;
+}
+
+void LanguageTable::LoadFromBytes(const QByteArray& bytes) {
+    SetLines(SplitLanguageLines(DecodeLanguageFile(bytes)));
+}
+
+}  // namespace tb
