@@ -1,0 +1,372 @@
+#include "controls/kvRunningString.h"
+
+#include "controls/kvDraw.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tb {
+
+// ---------------------------------------------------------------- TkvScroller
+
+void TkvScroller::Reset(int width, int total) {
+    Width = width;
+    Total = total;
+    FirstX = 0;
+    SecondX = width;
+    SecondInUse = false;
+}
+
+TkvScrollDraw TkvScroller::Step(TDirection direction) {
+    TkvScrollDraw draw;
+    switch (direction) {
+    case TDirection::tdInfinite: {
+        const int old = FirstX--;
+        if (old == Width - Total + 1)
+            SecondInUse = true;  // the line's end has just reached the right edge
+        if (SecondX == Width - Total)
+            FirstX = Width;  // the second copy's end is at the right edge
+        if (!SecondInUse && FirstX <= -Total)
+            FirstX = Width;  // never lose the line (possible after a drag)
+        draw.First = FirstX;
+        if (SecondInUse) {
+            draw.HasSecond = true;
+            draw.Second = --SecondX;
+            if (SecondX <= -Total) {
+                SecondX = Width;
+                SecondInUse = false;
+            }
+        }
+        break;
+    }
+    case TDirection::tdEdgeToEdge:
+        if (--FirstX <= -Total)
+            FirstX = Width;
+        draw.First = FirstX;
+        break;
+    case TDirection::tdPingPong: {
+        const int d = Width - Total;
+        if (Leftwards) {
+            if (FirstX > d) {
+                const int old = FirstX--;
+                if (old == d + 1) {
+                    Leftwards = false;
+                    draw.Pause = true;
+                }
+            }
+        } else {
+            const int old = FirstX++;
+            if (old == -1) {
+                Leftwards = true;
+                draw.Pause = true;
+            }
+        }
+        draw.First = FirstX;
+        break;
+    }
+    }
+    return draw;
+}
+
+TkvScrollDraw TkvScroller::Drag(TDirection direction, int dx) {
+    TkvScrollDraw draw;
+    switch (direction) {
+    case TDirection::tdInfinite:
+        if (dx <= 0) {
+            FirstX += dx;
+            if (FirstX <= Width - Total)
+                SecondInUse = true;
+            if (SecondX <= Width - Total)
+                FirstX = SecondX + Total;
+            draw.First = FirstX;
+            if (SecondInUse) {
+                SecondX += dx;
+                draw.HasSecond = true;
+                draw.Second = SecondX;
+                if (SecondX <= -Total) {
+                    SecondX = Width;
+                    SecondInUse = false;
+                }
+            }
+        } else {
+            FirstX += dx;
+            bool placed = false;
+            if (FirstX >= 0) {  // the line's start has entered: a copy follows on its left
+                SecondInUse = true;
+                SecondX = FirstX - Total;
+                placed = true;
+            }
+            draw.First = FirstX;
+            if (SecondInUse) {
+                if (!placed)
+                    SecondX += dx;
+                draw.HasSecond = true;
+                draw.Second = SecondX;
+                if (SecondX >= 0)
+                    FirstX = SecondX - Total;
+                if (SecondX >= Width) {
+                    FirstX = SecondX - Total;
+                    SecondInUse = false;
+                }
+            }
+        }
+        break;
+    case TDirection::tdEdgeToEdge:
+        FirstX += dx;
+        if (FirstX <= -Total)
+            FirstX = Width;
+        else if (FirstX >= Width)
+            FirstX = Width;
+        draw.First = FirstX;
+        break;
+    case TDirection::tdPingPong:
+        FirstX += dx;
+        if (FirstX <= Width - Total) {
+            FirstX = Width - Total;
+            Leftwards = false;
+        } else if (FirstX >= 0) {
+            FirstX = 0;
+            Leftwards = true;
+        }
+        draw.First = FirstX;
+        break;
+    }
+    return draw;
+}
+
+// ----------------------------------------------------------- TkvRunningString
+
+TkvRunningString::TkvRunningString(QWidget* parent)
+    : QWidget(parent), m_backColor(Qt::black) {
+    const QFont font(QStringLiteral("Microsoft Sans Serif"), 10);
+    m_fonts = {font, font, font, font};
+    m_colors = {QColor(Qt::white), QColor(0, 255, 0), QColor(Qt::yellow), QColor(Qt::white)};
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_scrollTimer.setInterval(m_speedScroll);
+    m_pauseTimer.setInterval(kPauseInterval);
+    connect(&m_scrollTimer, &QTimer::timeout, this, &TkvRunningString::ScrollStep);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &TkvRunningString::PauseStep);
+    resize(kDefaultSize);
+    Restart();
+}
+
+bool TkvRunningString::IsShownFlag() const {
+    // Visible unless explicitly hidden (a control inside a window that is not
+    // shown yet counts as visible).
+    return !(testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
+}
+
+void TkvRunningString::StartScrollTimer() {
+    if (m_scrolling && IsShownFlag())
+        m_scrollTimer.start();
+}
+
+void TkvRunningString::Restart() {
+    m_scrollTimer.stop();
+    m_pauseTimer.stop();
+    m_pauseCount = 0;
+    m_scrolling = true;
+    Layout();
+}
+
+void TkvRunningString::ClearTexts() {
+    for (auto& text : m_texts)
+        text.clear();
+    Restart();
+}
+
+void TkvRunningString::Layout() {
+    const QSize controlSize = size();
+    m_frameBackground = QImage(controlSize, QImage::Format_RGB32);
+    m_frame = QImage(controlSize, QImage::Format_RGB32);
+    if (!m_frameBackground.isNull()) {
+        m_frameBackground.fill(m_backColor);
+        if (!m_backPicture.isNull()) {
+            QPainter p(&m_frameBackground);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(m_frameBackground.rect(), m_backPicture);
+        }
+    }
+    m_overlayScaled = m_overlay.isNull() || controlSize.isEmpty()
+                          ? QImage()
+                          : m_overlay.scaled(controlSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    m_totalWidth = 0;
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        const QFontMetrics metrics(m_fonts[i]);
+        m_widths[i] = metrics.horizontalAdvance(m_texts[i]);
+        m_tops[i] = (height() - metrics.height()) / 2;
+        m_ascents[i] = metrics.ascent();
+        m_totalWidth += m_widths[i];
+    }
+    m_dragging = false;
+    m_scroller.Reset(width(), m_totalWidth);
+
+    if (m_totalWidth <= width()) {
+        m_scrolling = false;
+        DrawLine({m_alignCenter ? (width() - m_totalWidth) / 2 : 0, false, 0, false});
+    } else {
+        // Show the start of the line at once; the timer moves it on.
+        DrawLine({0, false, 0, false});
+    }
+    m_scrollTimer.setInterval(m_speedScroll);
+    if (m_scrolling)
+        StartScrollTimer();
+    if (m_scrolling)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void TkvRunningString::DrawTexts(QPainter& painter, int x) {
+    for (size_t i = 0; i < m_texts.size(); ++i) {
+        if (!m_texts[i].isEmpty()) {
+            painter.setFont(m_fonts[i]);
+            painter.setPen(m_colors[i]);
+            painter.drawText(QPoint(x, m_tops[i] + m_ascents[i]), m_texts[i]);
+        }
+        x += m_widths[i];
+    }
+}
+
+void TkvRunningString::DrawLine(const TkvScrollDraw& draw) {
+    if (m_frame.isNull())
+        return;
+    CopyPixels(m_frame, m_frameBackground, m_frame.rect());
+    {
+        QPainter p(&m_frame);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawTexts(p, draw.First);
+        if (draw.HasSecond)
+            DrawTexts(p, draw.Second);
+        if (m_scrolling && !m_overlayScaled.isNull())
+            p.drawImage(QPoint(0, 0), m_overlayScaled);
+    }
+    update();
+}
+
+void TkvRunningString::ScrollStep() {
+    if (!m_scrolling)
+        return;
+    const TkvScrollDraw draw = m_scroller.Step(m_direction);
+    DrawLine(draw);
+    if (draw.Pause) {
+        m_scrollTimer.stop();
+        m_pauseCount = 0;
+        m_pauseTimer.start();
+    }
+}
+
+void TkvRunningString::PauseStep() {
+    if (++m_pauseCount < kPauseTicks)
+        return;
+    m_pauseCount = 0;
+    m_pauseTimer.stop();
+    StartScrollTimer();
+}
+
+void TkvRunningString::setVisible(bool visible) {
+    QWidget::setVisible(visible);
+    if (visible) {
+        if (!m_pauseTimer.isActive() && !m_dragging)
+            StartScrollTimer();
+    } else {
+        m_scrollTimer.stop();
+    }
+}
+
+void TkvRunningString::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(QPoint(0, 0), m_frame);
+}
+
+void TkvRunningString::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Restart();
+}
+
+void TkvRunningString::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_scrollTimer.isActive())
+        return;
+    m_dragging = true;
+    m_lastX = qRound(event->position().x());
+    m_scrollTimer.stop();
+}
+
+void TkvRunningString::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_dragging)
+        return;
+    const int x = qRound(event->position().x());
+    DrawLine(m_scroller.Drag(m_direction, x - m_lastX));
+    m_lastX = x;
+}
+
+void TkvRunningString::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_dragging)
+        return;
+    m_dragging = false;
+    StartScrollTimer();
+}
+
+void TkvRunningString::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click starts no drag.
+    if (event->button() == Qt::LeftButton && IsShownFlag())
+        emit OnDblClick();
+}
+
+void TkvRunningString::SetBackPicture(const QImage& picture) {
+    m_backPicture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Restart();
+}
+
+void TkvRunningString::SetBackPicOverAlpha(const QImage& picture) {
+    m_overlay = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Restart();
+}
+
+void TkvRunningString::SetSpeedScroll(int ms) {
+    m_speedScroll = qMax(1, ms);
+    m_scrollTimer.setInterval(m_speedScroll);
+}
+
+void TkvRunningString::SetBackColor(const QColor& color) {
+    m_backColor = color;
+    Restart();
+}
+
+void TkvRunningString::SetText(int index, const QString& text) {
+    if (index < 0 || index >= static_cast<int>(m_texts.size()))
+        return;
+    m_texts[static_cast<size_t>(index)] = text;
+    Restart();
+}
+
+void TkvRunningString::SetFont(int index, const QFont& font) {
+    if (index < 0 || index >= static_cast<int>(m_fonts.size()))
+        return;
+    m_fonts[static_cast<size_t>(index)] = font;
+    Restart();
+}
+
+void TkvRunningString::SetFontColor(int index, const QColor& color) {
+    if (index < 0 || index >= static_cast<int>(m_colors.size()))
+        return;
+    m_colors[static_cast<size_t>(index)] = color;
+    Restart();
+}
+
+void TkvRunningString::SetScrollDirection(TDirection direction) {
+    m_direction = direction;
+    if (direction == TDirection::tdPingPong) {
+        m_scroller.FirstX = 0;
+        m_scroller.Leftwards = true;
+    }
+}
+
+void TkvRunningString::SetAlignCenter(bool on) {
+    m_alignCenter = on;
+    Restart();
+}
+
+}  // namespace tb
