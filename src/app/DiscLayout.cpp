@@ -1,0 +1,114 @@
+#include "app/DiscLayout.h"
+
+#include "app/DiscFiles.h"
+#include "i18n/LanguageChoice.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tb {
+
+QString DiscLayout::SettingsKeyFor(const QString& title, const QString& sub) {
+    return kSettingsRoot + QLatin1Char('\\') + title + QLatin1Char('\\') + sub;
+}
+
+QString DiscLayout::FullPath(const QString& folder) const {
+    QString rel = folder;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return ProgramFolder + rel;
+}
+
+QString NormaliseProgramFolder(const QString& folder) {
+    QString abs = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).absolutePath();
+    if (!abs.endsWith(QLatin1Char('/'))) abs += QLatin1Char('/');
+    return abs;
+}
+
+QString UserDataFolder() {
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = base + QStringLiteral("/Tunebrook/");
+    QDir().mkpath(folder);  // a failure shows later as favourites that cannot be saved
+    return folder;
+}
+
+namespace {
+
+// Config.ini as written on the disc: an exact name first, else any case.
+QString FindConfigIni(const QString& programFolder) {
+    const QString exact = programFolder + QStringLiteral("Config.ini");
+    if (QFileInfo::exists(exact)) return exact;
+    for (const QString& name : ListFolder(programFolder, ListKind::Files, {QStringLiteral("ini")}))
+        if (name.compare(QStringLiteral("Config.ini"), Qt::CaseInsensitive) == 0)
+            return programFolder + name;
+    return exact;
+}
+
+}  // namespace
+
+void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
+                    DiscLayout& layout, IniFile& ini) {
+    layout = DiscLayout{};
+    layout.ProgramFolder = NormaliseProgramFolder(programFolder);
+    ini.Load(FindConfigIni(layout.ProgramFolder));
+
+    // [Title]: a present but empty TitleText leaves the application title
+    // empty for the run while the caption falls back to the default.
+    const QString title = ini.ReadString(QStringLiteral("Title"), QStringLiteral("TitleText"),
+                                         kDefaultDiscTitle);
+    layout.ApplicationTitle = title;
+    layout.DiscTitle = title.isEmpty() ? kDefaultDiscTitle : title;
+
+    const QString dirs = QStringLiteral("Directories");
+    struct Folder {
+        const char* key;
+        QString DiscLayout::*field;
+    };
+    static const Folder folders[] = {
+        {"AboutArtist", &DiscLayout::AboutFolder}, {"image", &DiscLayout::PicturesFolder},
+        {"music", &DiscLayout::MusicFolder},       {"Skin", &DiscLayout::SkinsFolder},
+        {"video", &DiscLayout::VideoFolder},       {"Text", &DiscLayout::TextsFolder},
+        {"Covers", &DiscLayout::CoversFolder},     {"Lang", &DiscLayout::LanguagesFolder},
+        {"VisPlugins", &DiscLayout::VisPluginsFolder},
+    };
+    for (const Folder& f : folders)
+        layout.*f.field = ini.ReadString(dirs, QLatin1String(f.key), layout.*f.field);
+
+    layout.LanguageFile = ini.ReadString(QStringLiteral("Language"), QStringLiteral("LanguageFile"), {});
+    layout.LanguageName = StartupLanguageName(
+        layout.LanguagesPath(), layout.LanguageFile,
+        store.ReadString(layout.OptionsKey(), QStringLiteral("Language")));
+    layout.SkinDialogFolder = layout.FullPath(layout.SkinsFolder);
+
+    const QString player = QStringLiteral("Player");
+    layout.PlayOnStart = ini.ReadBool(player, QStringLiteral("PlayOnstart"), false);
+    layout.PlayMode = ini.ReadInteger(player, QStringLiteral("PlayMode"), 0);
+    layout.FullSize = ini.ReadInteger(player, QStringLiteral("FullSize"), 1);
+
+    static const char* const tabKeys[kTabCount] = {"Photo", "Texts", "AboutArtist",
+                                                    "Video", "Visual", "FavList"};
+    for (int i = 0; i < kTabCount; ++i)
+        layout.TabVisible[i] = ini.ReadBool(QStringLiteral("TabView"), QLatin1String(tabKeys[i]), true);
+
+    // Whatever [Skin] and the store say, every run starts with the built-in skin.
+    layout.SkinName = QStringLiteral("nil");
+    layout.UserDataFolder = UserDataFolder();
+}
+
+qint32 DiscDefaultInteger(const SettingsStore& store, const QString& storeKey, const IniFile& ini,
+                          const QString& section, const QString& name, qint32 builtin,
+                          qint32 iniFallback) {
+    if (const auto v = store.ReadInteger(storeKey, name)) return *v;
+    if (ini.HasKey(section, name)) return ini.ReadInteger(section, name, iniFallback);
+    return builtin;
+}
+
+QString DiscDefaultString(const SettingsStore& store, const QString& storeKey, const IniFile& ini,
+                          const QString& section, const QString& name, const QString& builtin) {
+    if (const auto v = store.ReadString(storeKey, name)) return *v;
+    return ini.ReadString(section, name, builtin);
+}
+
+}  // namespace tb

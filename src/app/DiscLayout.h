@@ -1,0 +1,88 @@
+#pragma once
+// The disc: the program folder with its Config.ini and the content folders it
+// names. Read once at start-up; read-only afterwards.
+#include "app/IniFile.h"
+
+#include <QString>
+#include <array>
+
+namespace tb {
+
+class SettingsStore;
+
+inline const QString kDefaultDiscTitle = QStringLiteral("Музыкальная коллекция");
+
+// The six media tabs, in their order on the window.
+enum TabIndex { kTabPhotos, kTabTexts, kTabAbout, kTabVideo, kTabVisual, kTabFavourites, kTabCount };
+
+struct DiscLayout {
+    QString ProgramFolder;       // absolute, ends in "/"
+    QString DiscTitle = kDefaultDiscTitle;
+    QString ApplicationTitle = kDefaultDiscTitle;  // empty when TitleText is present but empty
+    QString AboutFolder = QStringLiteral("About");
+    QString PicturesFolder = QStringLiteral("Pictures");
+    QString MusicFolder = QStringLiteral("Sounds");
+    QString SkinsFolder = QStringLiteral("Skins");
+    QString VideoFolder = QStringLiteral("video");
+    QString TextsFolder = QStringLiteral("Texts");
+    QString CoversFolder = QStringLiteral("Covers");
+    QString LanguagesFolder = QStringLiteral("Languages");
+    QString VisPluginsFolder = QStringLiteral("VisPlugins");
+    bool PlayOnStart = false;
+    int PlayMode = 0;
+    int FullSize = 1;
+    std::array<bool, kTabCount> TabVisible{true, true, true, true, true, true};
+
+    QString LanguageFile;        // [Language] LanguageFile, as written
+    QString LanguageName = QStringLiteral("Internal");
+    QString SkinName = QStringLiteral("nil");
+    QString SkinDialogFolder;    // starting folder of the skin file dialog
+    QString UserDataFolder;      // per-user data folder, ends in "/"
+
+    // ProgramFolder + a folder value of Config.ini. Folder values are taken
+    // relative to the program folder; "\" separators written on other systems
+    // are read as "/".
+    QString FullPath(const QString& folder) const;
+    QString MusicPath() const { return FullPath(MusicFolder); }
+    QString LanguagesPath() const { return FullPath(LanguagesFolder); }
+
+    // The per-user settings keys of this disc.
+    QString OptionsKey() const { return SettingsKeyFor(DiscTitle, QStringLiteral("Options")); }
+    QString ColorKey() const { return SettingsKeyFor(DiscTitle, QStringLiteral("Color")); }
+    QString FontKey() const { return SettingsKeyFor(DiscTitle, QStringLiteral("Font")); }
+    QString EqualizerKey() const { return SettingsKeyFor(DiscTitle, QStringLiteral("Equalizer")); }
+    static QString SettingsKeyFor(const QString& title, const QString& sub);
+};
+
+inline const QString kSettingsRoot = QStringLiteral("software\\Tunebrook");
+inline const QString kEqPresetsKey = QStringLiteral("software\\Tunebrook\\EqPresets");
+
+// The folder the program is started from, or the disc folder named on the
+// command line, made absolute and ending in "/".
+QString NormaliseProgramFolder(const QString& folder);
+
+// Reads `programFolder`/Config.ini (file name matched without regard to case)
+// into `layout` and `ini`, resolves LanguageName (the stored choice in `store`
+// wins over Config.ini) and SkinName ("nil": the built-in skin at start), and
+// creates the per-user data folder.
+void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
+                    DiscLayout& layout, IniFile& ini);
+
+// $XDG_DATA_HOME/Tunebrook/ (~/.local/share when unset), created when missing.
+QString UserDataFolder();
+
+// A colour, font or option value: the settings store's value when present,
+// else the same-named Config.ini key when present (a value that is not a
+// number gives `iniFallback`), else `builtin`.
+qint32 DiscDefaultInteger(const SettingsStore& store, const QString& storeKey, const IniFile& ini,
+                          const QString& section, const QString& name, qint32 builtin,
+                          qint32 iniFallback);
+inline qint32 DiscDefaultInteger(const SettingsStore& store, const QString& storeKey,
+                                 const IniFile& ini, const QString& section,
+                                 const QString& name, qint32 builtin) {
+    return DiscDefaultInteger(store, storeKey, ini, section, name, builtin, builtin);
+}
+QString DiscDefaultString(const SettingsStore& store, const QString& storeKey, const IniFile& ini,
+                          const QString& section, const QString& name, const QString& builtin);
+
+}  // namespace tb

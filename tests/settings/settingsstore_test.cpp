@@ -1,0 +1,144 @@
+#include "settings/SettingsStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using tb::SettingsStore;
+using tb::SettingsTransaction;
+
+const QString kKey = QStringLiteral("software\\Tunebrook\\Disc\\Options");
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+TEST(SettingsStore, TypedValuesSurviveASecondRunWithNamesIgnoringCase) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("sub/settings.json");
+    {
+        SettingsStore store(path);
+        EXPECT_FALSE(store.ValueExists(kKey, "Checkbox"));
+        SettingsTransaction tx;
+        tx.WriteInteger(kKey, "checkbox", 0);
+        tx.WriteBool(kKey, "PlayLoopOn", true);
+        tx.WriteString(kKey, "Language", QStringLiteral("Русский \"x\"\n\\"));
+        tx.WriteInteger("software\\Tunebrook\\Disc\\Color", "TimeColor", static_cast<qint32>(0x80000008u));
+        ASSERT_TRUE(store.Commit(tx));
+    }
+    SettingsStore store(path);
+    EXPECT_EQ(store.ReadInteger("SOFTWARE\\tunebrook\\disc\\options", "Checkbox"), 0);
+    EXPECT_EQ(store.ReadBool(kKey, "playloopon"), true);
+    EXPECT_EQ(store.ReadInteger(kKey, "PlayLoopOn"), 1);
+    EXPECT_EQ(store.ReadString(kKey, "LANGUAGE"), QStringLiteral("Русский \"x\"\n\\"));
+    EXPECT_EQ(store.ReadInteger("software\\Tunebrook\\Disc\\Color", "TimeColor"),
+              static_cast<qint32>(0x80000008u));
+    EXPECT_EQ(store.ValueNames(kKey), (QStringList{"checkbox", "Language", "PlayLoopOn"}));
+    // Wrong kinds read as missing.
+    EXPECT_FALSE(store.ReadString(kKey, "Checkbox"));
+    EXPECT_FALSE(store.ReadInteger(kKey, "Language"));
+    EXPECT_FALSE(store.KeyExists("software\\Tunebrook\\Other"));
+
+    SettingsTransaction del;
+    del.DeleteValue(kKey, "CHECKBOX");
+    ASSERT_TRUE(store.Commit(del));
+    EXPECT_FALSE(SettingsStore(path).ValueExists(kKey, "Checkbox"));
+}
+
+TEST(SettingsStore, DamagedFilesReadAsEmptyAndAreKeptAside) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("settings.json");
+    const QByteArray cases[] = {
+        "{\"format\":\"Tunebrook settings\",\"keys\":{\"software\\\\Tunebrook",  // truncated
+        QByteArray("\x00\xFF\xFE garbage", 12),
+        "[1,2,3]",
+        "{\"keys\":{\"software\\\\Tunebrook\\\\Disc\\\\Options\":{\"Checkbox\":\"one\","
+        "\"Delay\":2.5,\"Page\":1e12,\"Tabs\":7,\"Ok\":3,\"x\":null}}}",  // hand-edited types
+    };
+    for (const QByteArray& data : cases) {
+        WriteAll(path, data);
+        SettingsStore store(path);
+        EXPECT_FALSE(store.ReadInteger(kKey, "Checkbox"));
+        EXPECT_FALSE(store.ReadInteger(kKey, "Delay"));
+        EXPECT_FALSE(store.ReadInteger(kKey, "Page"));
+        EXPECT_FALSE(store.ReadString(kKey, "Tabs"));
+        SettingsTransaction tx;
+        tx.WriteInteger(kKey, "VolumeLevel", 40);
+        ASSERT_TRUE(store.Commit(tx));
+        EXPECT_EQ(SettingsStore(path).ReadInteger(kKey, "VolumeLevel"), 40);
+    }
+    // The last file parsed: its readable value stayed, nothing was set aside.
+    EXPECT_EQ(SettingsStore(path).ReadInteger(kKey, "Ok"), 3);
+    // The unparsable ones were kept beside before being replaced.
+    EXPECT_EQ(ReadAll(path + ".broken"), "[1,2,3]");
+}
+
+TEST(SettingsStore, CommitMergesWithWhatAnotherCopyWroteMeanwhile) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("settings.json");
+    SettingsStore first(path), second(path);
+    SettingsTransaction a, b;
+    a.WriteInteger(kKey, "VolumeLevel", 10);
+    b.WriteInteger(kKey, "Delay", 9);
+    ASSERT_TRUE(first.Commit(a));
+    ASSERT_TRUE(second.Commit(b));  // second's snapshot predates the first write
+    SettingsStore check(path);
+    EXPECT_EQ(check.ReadInteger(kKey, "VolumeLevel"), 10);
+    EXPECT_EQ(check.ReadInteger(kKey, "Delay"), 9);
+}
+
+TEST(SettingsStore, AWriteInterruptedBeforeTheReplaceLeavesTheOldFile) {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("settings.json");
+    {
+        SettingsStore store(path);
+        SettingsTransaction tx;
+        tx.WriteInteger(kKey, "VolumeLevel", 77);
+        ASSERT_TRUE(store.Commit(tx));
+    }
+    const QByteArray before = ReadAll(path);
+
+    // A writer process that dies between writing the new file and renaming it.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        SettingsStore::SetBeforeReplaceHook([] { _exit(3); return true; });
+        SettingsStore store(path);
+        SettingsTransaction tx;
+        tx.WriteInteger(kKey, "VolumeLevel", 5);
+        tx.WriteString(kKey, "Big", QString(100000, QLatin1Char('x')));
+        store.Commit(tx);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 3);
+
+    EXPECT_EQ(ReadAll(path), before);
+    SettingsStore after(path);
+    EXPECT_EQ(after.ReadInteger(kKey, "VolumeLevel"), 77);
+    EXPECT_FALSE(after.ValueExists(kKey, "Big"));
+
+    // In-process: an abandoned write reports failure and keeps the snapshot.
+    SettingsStore::SetBeforeReplaceHook([] { return false; });
+    SettingsTransaction tx;
+    tx.WriteInteger(kKey, "VolumeLevel", 1);
+    EXPECT_FALSE(after.Commit(tx));
+    SettingsStore::SetBeforeReplaceHook({});
+    EXPECT_EQ(after.ReadInteger(kKey, "VolumeLevel"), 77);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+}  // namespace
