@@ -1,0 +1,179 @@
+#include "i18n/BuiltinLanguage.h"
+#include "i18n/LanguageTable.h"
+
+#include <QFile>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Group {
+    const char* comment;
+    int count;
+};
+
+// The groups of the table, in order, with their number of entries.
+const Group kGroups[] = {
+    {"//player", 41},
+    {"//eq", 15},
+    {"//Photo", 29},
+    {"//Texts", 9},
+    {"//About artist", 5},
+    {"//Video", 14},
+    {"//Visualization", 13},
+    {"//Favorite", 18},
+    {"//About track dialog", 19},
+    {"//Photo FullScreen", 18},
+    {"//Eq load user preset dialog", 3},
+    {"//Eq save preset dialog", 4},
+    {"//Eq load standart preset dialog", 3},
+    {"//Eq Delete preset dialog", 3},
+    {"//Confirm ", 6},
+    {"//Settings dialog", 83},
+    {"//About", 10},
+    {"//Splash", 1},
+    {"//Warning dialog", 5},
+};
+
+// Texts that the program also assembles, compares or shows as messages.
+const std::pair<const char*, const char*> kFixedTexts[] = {
+    {"Warn1", "Выделите нужный файл курсором и повторите."},
+    {"SaveDlgTit", "Сохранить файл"},
+    {"SaveDlgFil", "Звуковые файлы"},
+    {"AllArtAlbums", "Все Альбомы Исполнителя"},
+    {"AllDisk", "Весь диск"},
+    {"Browse", "Обзор диска"},
+    {"LangSubPum1", "Русский (встроенный)"},
+    {"CurSysTime", "Текущее время"},
+    {"TotalTime", "Общее время звучания"},
+    {"TotalTimeDis", "Общее время звучания - (Отключено)"},
+    {"EqOn", "Вкл"},
+    {"EqOff", "Выкл"},
+    {"PhotoInfoLabel",
+     "Загрузка уменьшенных изображений отключена в настройках программы, но если вы хотите "
+     "загрузить их прямо сейчас, то нажмите кнопку \"Загрузить уменьшенные изображения\"."},
+    {"PhotoSaveTit", "Сохранить изображение."},
+    {"PhotoSaveFil", "Файлы изображений"},
+    {"FavorState1", "Общее избранное"},
+    {"FavorState2", "Избранное для"},
+    {"FavorCount", "Всего"},
+    {"TagsDlgMegaByte", "Мб"},
+    {"TagsDlgByte", "байт"},
+    {"FsPhotoPum41", "сек"},
+    {"VideoPum1", "Во весь экран"},
+    {"VideoPum1F", "Нормальный размер"},
+    {"VisFsPum6", "Во весь экран"},
+    {"VisFsPum6N", "Закрыть"},
+    {"Eqlbl", "Как назовём пресет?"},
+    {"CnfMsg", "Пресет с таким назвванием уже существует, перезаписать?"},
+    {"CnfMsg2",
+     "В данный момент этот плэйлист воспроизводится, если вы его сотрёте, то воспроизведение "
+     "остановится. Стереть?"},
+    {"CnfMsg3",
+     "В данный момент этот трэк воспроизводится, если вы его сотрёте, то воспроизведение "
+     "остановится. Стереть?"},
+    {"SettDlgPls3", "(Внимание, включение этой опции замедлит загрузку альбома с диска.)"},
+    {"SettDlgPls5", "(Внимание, включение этой опции замедлит загрузку альбома с диска.)"},
+    {"SplashDlg", "Загрузка...."},
+    {"WarnDlg1", "ВНИМАНИЕ !!!"},
+    {"WarnDlg2", "Вы неправильно заполнили папку Sounds."},
+    {"WarnDlg3", "Для нормальной работы программы эту папку следует заполнить"},
+    {"WarnDlg4", "в следующем виде: Sounds\\Имя исполнителя\\Название альбома\\*.mp3. "},
+    {"WarnDlg5", "Пример: Sounds\\The doors\\1971-L.A. Woman\\01- The Changeling.mp3"},
+    // Captions other parts of the program name with their built-in texts.
+    {"volume", "Громкость"},
+    {"EqOnHint", "Включить эквалайзер"},
+    {"EqOffHint", "Выключить эквалайзер"},
+    {"TagsDlg", "Информация о трэке"},
+    {"EqLoadStanDlg", "Стандартные пресеты"},
+    {"CnfCap", "Подтверждение"},
+    {"AbDlgTransAuth", "Tunebrook"},
+};
+
+// The keys in table order, split into groups; checks the layout of comment
+// lines and blank lines on the way.
+QList<QStringList> GroupsOf(const QStringList& lines, QStringList* comments) {
+    QList<QStringList> groups;
+    bool expectComment = true;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        if (expectComment) {
+            EXPECT_TRUE(line.startsWith("//")) << "line " << i << ": " << line.toStdString();
+            comments->append(line);
+            groups.append(QStringList());
+            expectComment = false;
+        } else if (line.isEmpty()) {
+            expectComment = true;
+        } else {
+            const qsizetype eq = line.indexOf('=');
+            EXPECT_GT(eq, 0) << "line " << i << ": " << line.toStdString();
+            groups.last().append(line.left(eq));
+        }
+    }
+    EXPECT_FALSE(expectComment) << "the table ends with an empty line";
+    return groups;
+}
+
+TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
+    const tb::LanguageTable& table = tb::BuiltinLanguageTable();
+    QStringList comments;
+    const QList<QStringList> groups = GroupsOf(table.Lines(), &comments);
+    ASSERT_EQ(groups.size(), int(std::size(kGroups)));
+    for (int g = 0; g < groups.size(); ++g) {
+        EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
+        EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
+    }
+    EXPECT_EQ(table.EntryCount(), 299);
+    const QStringList keys = table.Keys();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 299) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 299 + 19 + 18);
+    EXPECT_FALSE(table.HasKey("ver"));
+
+    // Spot checks of the order inside groups.
+    EXPECT_EQ(groups.at(0).first(), "volume");
+    EXPECT_EQ(groups.at(0).last(), "Browse");
+    EXPECT_EQ(groups.at(15).at(65), "SettDlgVideoPls");
+    EXPECT_EQ(groups.at(15).last(), "SettDlgCan");
+    EXPECT_EQ(groups.at(18), (QStringList{"WarnDlg1", "WarnDlg2", "WarnDlg3", "WarnDlg4", "WarnDlg5"}));
+}
+
+TEST(BuiltinLanguageTable, FixedTextsAreExact) {
+    const tb::LanguageTable& table = tb::BuiltinLanguageTable();
+    for (const auto& [key, text] : kFixedTexts) {
+        EXPECT_EQ(table.LookUpText(key), QString::fromUtf8(text)) << key;
+    }
+    for (const QString& key : table.Keys()) {
+        EXPECT_FALSE(table.LookUpText(key).isEmpty()) << key.toStdString();
+    }
+    EXPECT_EQ(tb::kBuiltinLanguageCaption, table.LookUpText("LangSubPum1"));
+}
+
+TEST(EnglishLanguageFile, DefinesTheBuiltinKeysInOrder) {
+    QFile file(QStringLiteral(TB_SOURCE_DIR "/scripts/demo-disc/English.lng"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "saved without a byte-order mark";
+
+    tb::LanguageTable english;
+    english.LoadFromBytes(bytes);
+    EXPECT_EQ(english.Version(), 102);
+    ASSERT_GE(english.Lines().size(), 3);
+    EXPECT_TRUE(english.Lines().at(0).startsWith("//"));
+    EXPECT_EQ(english.Lines().at(1), "ver=102");
+
+    // After the header, the same groups and keys as the built-in table.
+    QStringList comments;
+    const QList<QStringList> groups = GroupsOf(english.Lines().mid(3), &comments);
+    QStringList builtinComments;
+    const QList<QStringList> builtinGroups =
+        GroupsOf(tb::BuiltinLanguageTable().Lines(), &builtinComments);
+    EXPECT_EQ(comments, builtinComments);
+    EXPECT_EQ(groups, builtinGroups);
+    for (const QString& key : english.Keys()) {
+        EXPECT_FALSE(english.LookUpText(key).isEmpty()) << key.toStdString();
+    }
+    EXPECT_EQ(english.LookUpText("FsPhotoPum41"), "sec");
+    EXPECT_TRUE(english.LookUpText("WarnDlg4").endsWith(' '));
+}
+
+}  // namespace
