@@ -1,6 +1,7 @@
 #include "controls/kvRunningString.h"
 
 #include "controls/kvDraw.h"
+#include "controls/kvVisible.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -151,14 +152,8 @@ TkvRunningString::TkvRunningString(QWidget* parent)
     Restart();
 }
 
-bool TkvRunningString::IsShownFlag() const {
-    // Visible unless explicitly hidden (a control inside a window that is not
-    // shown yet counts as visible).
-    return !(testAttribute(Qt::WA_WState_ExplicitShowHide) && testAttribute(Qt::WA_WState_Hidden));
-}
-
 void TkvRunningString::StartScrollTimer() {
-    if (m_scrolling && IsShownFlag())
+    if (m_scrolling && IsVisibleFlag(*this))
         m_scrollTimer.start();
 }
 
@@ -311,7 +306,7 @@ void TkvRunningString::mouseReleaseEvent(QMouseEvent* event) {
 
 void TkvRunningString::mouseDoubleClickEvent(QMouseEvent* event) {
     // The second press of a double click starts no drag.
-    if (event->button() == Qt::LeftButton && IsShownFlag())
+    if (event->button() == Qt::LeftButton && IsVisibleFlag(*this))
         emit OnDblClick();
 }
 

@@ -159,7 +159,6 @@ private:
     void Layout();
     void DrawTexts(QPainter& painter, int x);
     void DrawLine(const TkvScrollDraw& draw);
-    bool IsShownFlag() const;
     void StartScrollTimer();
 
     std::array<QString, 4> m_texts;
