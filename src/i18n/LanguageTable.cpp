@@ -12,7 +12,18 @@ QString DecodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
     return decoder.decode(bytes);
 }
 
-QString FoldKey(QStringView key) { return key.toString().toCaseFolded(); }
+// Keys are compared without regard to case. Nearly all keys are ASCII, which
+// is folded here directly; QString::toCaseFolded is several times slower.
+QString FoldKey(QStringView key) {
+    QString folded(key.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c >= 0x80) return key.toString().toCaseFolded();
+        out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+    }
+    return folded;
+}
 
 }  // namespace
 
@@ -86,16 +97,13 @@ void LanguageTable::Index() {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         if (eq < 0) continue;
         ++entryCount_;
-        const QString key = FoldKey(QStringView(line).left(eq));
-        if (!index_.contains(key)) index_.insert(key, i);
+        QString key = FoldKey(QStringView(line).left(eq));
+        if (!index_.contains(key)) index_.insert(std::move(key), line.mid(eq + 1));
     }
 }
 
 QString LanguageTable::LookUpText(const QString& key) const {
-    const auto it = index_.constFind(FoldKey(key));
-    if (it == index_.constEnd()) return {};
-    const QString& line = lines_.at(it.value());
-    return line.mid(line.indexOf(QLatin1Char('=')) + 1);
+    return index_.value(FoldKey(key));
 }
 
 bool LanguageTable::HasKey(const QString& key) const { return index_.contains(FoldKey(key)); }

@@ -69,8 +69,8 @@ private:
     void Index();
 
     QStringList lines_;
-    // Case-folded key -> index in lines_ of its first entry.
-    QHash<QString, int> index_;
+    // Case-folded key -> text of its first entry.
+    QHash<QString, QString> index_;
     int entryCount_ = 0;
 };
 
