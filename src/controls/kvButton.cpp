@@ -208,6 +208,10 @@ void TkvButton::Click() {
     emit OnClick();
 }
 
+QMenu* TkvButton::PopupMenu() const { return m_popupMenu; }
+
+void TkvButton::SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
+
 void TkvButton::SetImage(const QImage& strip) {
     m_image = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!m_image.isNull() && m_image.width() % 4 == 0) {

@@ -91,8 +91,8 @@ public:
     void SetAlignText(TAlignText align);
     bool WordWrapText() const { return m_wordWrap; }
     void SetWordWrapText(bool on);
-    QMenu* PopupMenu() const { return m_popupMenu; }
-    void SetPopupMenu(QMenu* menu) { m_popupMenu = menu; }
+    QMenu* PopupMenu() const;
+    void SetPopupMenu(QMenu* menu);
 
     QSize sizeHint() const override;
 
