@@ -1,0 +1,613 @@
+#include "playback/audio/AudioSource.h"
+
+#include "playback/audio/FileBytes.h"
+#include "playback/audio/Mp3Frames.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace tbaudio {
+
+namespace {
+
+constexpr uint32_t kCtypeOgg = 0x10002, kCtypeMp1 = 0x10003, kCtypeMp2 = 0x10004, kCtypeMp3 = 0x10005,
+                   kCtypeWma = 0x10300, kCtypeApe = 0x10700, kCtypeFlac = 0x10900, kCtypeWav = 0x40000;
+
+// Longest run of decoder packets that give nothing before a stream is taken
+// to have ended (damaged or hostile files must not spin forever).
+constexpr int kMaxFailedPackets = 200;
+
+int64_t SkipId3v2(FileBytes& f, int64_t pos) {
+    for (;;) {
+        const uint8_t* p = f.at(pos, 10);
+        if (!p || std::memcmp(p, "ID3", 3) != 0 || ((p[6] | p[7] | p[8] | p[9]) & 0x80)) return pos;
+        pos += 10 + ((int64_t(p[6]) << 21) | (int64_t(p[7]) << 14) | (int64_t(p[8]) << 7) | p[9]) +
+               ((p[5] & 0x10) ? 10 : 0);
+    }
+}
+
+// ---- Sample conversion ------------------------------------------------------
+
+// Appends frames [from, to) of `f` as interleaved float.
+void AppendFrame(const AVFrame* f, int from, int to, std::vector<float>& out) {
+    if (to <= from) return;
+    const int ch = f->ch_layout.nb_channels;
+    const auto fmt = AVSampleFormat(f->format);
+    const bool planar = av_sample_fmt_is_planar(fmt);
+    const size_t base = out.size();
+    out.resize(base + size_t(to - from) * ch);
+    float* o = out.data() + base;
+    for (int i = from; i < to; ++i) {
+        for (int c = 0; c < ch; ++c) {
+            const uint8_t* d = planar ? f->extended_data[c] : f->extended_data[0];
+            const size_t k = planar ? size_t(i) : size_t(i) * ch + c;
+            float v = 0;
+            switch (av_get_packed_sample_fmt(fmt)) {
+            case AV_SAMPLE_FMT_U8: v = (int(d[k]) - 128) / 128.0f; break;
+            case AV_SAMPLE_FMT_S16: v = reinterpret_cast<const int16_t*>(d)[k] / 32768.0f; break;
+            case AV_SAMPLE_FMT_S32: v = float(reinterpret_cast<const int32_t*>(d)[k] / 2147483648.0); break;
+            case AV_SAMPLE_FMT_S64: v = float(double(reinterpret_cast<const int64_t*>(d)[k]) / 9223372036854775808.0); break;
+            case AV_SAMPLE_FMT_FLT: v = reinterpret_cast<const float*>(d)[k]; break;
+            case AV_SAMPLE_FMT_DBL: v = float(reinterpret_cast<const double*>(d)[k]); break;
+            default: break;
+            }
+            *o++ = v;
+        }
+    }
+}
+
+// Shared by the decoders: decoded frames not yet handed out.
+class Pending {
+public:
+    int take(float* out, int frames, int ch) {
+        const int have = int((buf.size() - pos) / size_t(ch));
+        const int n = std::min(have, frames);
+        std::memcpy(out, buf.data() + pos, sizeof(float) * size_t(n) * ch);
+        pos += size_t(n) * ch;
+        if (pos == buf.size()) clear();
+        return n;
+    }
+    bool empty() const { return pos >= buf.size(); }
+    void clear() {
+        buf.clear();
+        pos = 0;
+    }
+    std::vector<float> buf;
+    size_t pos = 0;
+};
+
+AVCodecContext* OpenCodec(AVCodecID id, const AVCodecParameters* par, AVRational timeBase) {
+    const AVCodec* codec = avcodec_find_decoder(id);
+    if (!codec) return nullptr;
+    AVCodecContext* c = avcodec_alloc_context3(codec);
+    if (!c) return nullptr;
+    if (par && avcodec_parameters_to_context(c, par) < 0) {
+        avcodec_free_context(&c);
+        return nullptr;
+    }
+    c->pkt_timebase = timeBase;
+    c->thread_count = 1;
+    c->request_sample_fmt = AV_SAMPLE_FMT_FLT;
+    if (avcodec_open2(c, codec, nullptr) < 0) {
+        avcodec_free_context(&c);
+        return nullptr;
+    }
+    return c;
+}
+
+// ---- MP3: our own frame walk feeding libavcodec ---------------------------
+
+class Mp3Decoder : public Decoder {
+public:
+    Mp3Decoder(const QString& path, const Mp3Stream& s, int channels) : s_(s), channels_(channels) {
+        if (!file_.open(path)) return;
+        file_.setReadAhead(FileBytes::kWindow);
+        const AVCodecID id = s.first.layer == 3 ? AV_CODEC_ID_MP3
+                             : s.first.layer == 2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP1;
+        codec_ = OpenCodec(id, nullptr, AVRational{1, s.first.sampleRate});
+        packet_ = av_packet_alloc();
+        frame_ = av_frame_alloc();
+        pos_ = s_.audioStart;
+    }
+    ~Mp3Decoder() override {
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        avcodec_free_context(&codec_);
+    }
+    bool ok() const { return codec_ && packet_ && frame_ && file_.isOpen(); }
+
+    int read(float* out, int frames) override {
+        int done = 0;
+        while (done < frames) {
+            if (pending_.empty() && !fill()) break;
+            done += pending_.take(out + size_t(done) * channels_, frames - done, channels_);
+        }
+        return done;
+    }
+
+    bool seek(int64_t frame) override {
+        if (s_.offsets.empty()) IndexMp3Frames(file_, &s_);
+        pending_.clear();
+        avcodec_flush_buffers(codec_);
+        ended_ = false;
+        failed_ = 0;
+        const int spf = s_.first.samplesPerFrame;
+        const int64_t raw = std::clamp<int64_t>(frame, 0, s_.length) + s_.skipStart;
+        int64_t k = raw / spf;
+        if (k >= int64_t(s_.offsets.size())) {
+            ended_ = true;
+            return frame >= s_.length;
+        }
+        // Start a few frames early: the bit reservoir and the filter banks of
+        // the decoder need the frames before to give the same samples.
+        int64_t w = std::max<int64_t>(0, k - 2);
+        while (w > 0 && (s_.offsets[size_t(k)] - s_.offsets[size_t(w)] < 2048 || k - w < 4)) --w;
+        frameIndex_ = w;
+        pos_ = s_.offsets[size_t(w)];
+        dropBefore_ = raw;
+        return true;
+    }
+
+    int64_t filePosition() const override { return pos_; }
+
+private:
+    // Decodes the next frame into pending_; false at the end.
+    bool fill() {
+        while (pending_.empty()) {
+            if (ended_) return false;
+            Mp3Header h;
+            const int64_t at = NextMp3Frame(file_, s_, pos_, &h);
+            const int spf = s_.first.samplesPerFrame;
+            const int64_t rawStart = frameIndex_ * spf;
+            const bool pastEnd = s_.hasInfoHeader && frameIndex_ >= s_.frames;
+            if (at < 0 || pastEnd || ++failed_ > kMaxFailedPackets) {
+                ended_ = true;
+                return false;
+            }
+            if (av_new_packet(packet_, h.frameSize) < 0 ||
+                file_.read(at, packet_->data, size_t(h.frameSize)) != size_t(h.frameSize)) {
+                av_packet_unref(packet_);
+                ended_ = true;
+                return false;
+            }
+            pos_ = at + h.frameSize;
+            ++frameIndex_;
+            const int sent = avcodec_send_packet(codec_, packet_);
+            av_packet_unref(packet_);
+            if (sent < 0) continue;
+            while (avcodec_receive_frame(codec_, frame_) >= 0) {
+                failed_ = 0;
+                keep(rawStart, std::min(frame_->nb_samples, spf));
+                av_frame_unref(frame_);
+            }
+        }
+        return true;
+    }
+
+    // Keeps the samples of raw range [rawStart, rawStart + n) that playback yields.
+    void keep(int64_t rawStart, int n) {
+        if (frame_->ch_layout.nb_channels != channels_) return;
+        auto emit = [&](int64_t a, int64_t b) {
+            a = std::max({a, rawStart, dropBefore_, s_.skipStart});
+            b = std::min(b, rawStart + n);
+            if (b > a) AppendFrame(frame_, int(a - rawStart), int(b - rawStart), pending_.buf);
+        };
+        if (s_.discardFrom >= 0) {
+            emit(rawStart, s_.discardFrom);
+            emit(s_.discardTo, INT64_MAX);
+        } else {
+            emit(rawStart, INT64_MAX);
+        }
+    }
+
+    FileBytes file_;
+    Mp3Stream s_;
+    int channels_;
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    int64_t pos_ = 0;
+    int64_t frameIndex_ = 0;
+    int64_t dropBefore_ = 0;
+    bool ended_ = false;
+    int failed_ = 0;
+    Pending pending_;
+};
+
+// ---- WAV: PCM and float read directly ---------------------------------------
+
+struct WavLayout {
+    int64_t dataOffset = 0;
+    int64_t dataBytes = 0;
+    int blockAlign = 0;
+    int bits = 0;
+    bool isFloat = false;
+    int formatTag = 0;
+};
+
+class WavDecoder : public Decoder {
+public:
+    WavDecoder(const QString& path, const WavLayout& w, int channels, int64_t length)
+        : w_(w), channels_(channels), length_(length) {
+        file_.open(path);
+    }
+    bool ok() const { return file_.isOpen(); }
+
+    int read(float* out, int frames) override {
+        const int64_t n64 = std::min<int64_t>(frames, length_ - frame_);
+        if (n64 <= 0) return 0;
+        const int n = int(n64);
+        raw_.resize(size_t(n) * w_.blockAlign);
+        const size_t got = file_.read(w_.dataOffset + frame_ * w_.blockAlign, raw_.data(), raw_.size());
+        const int whole = int(got / size_t(w_.blockAlign));
+        const int bytes = w_.bits / 8;
+        const uint8_t* p = raw_.data();
+        for (int i = 0; i < whole * channels_; ++i, p += bytes) {
+            float v;
+            if (w_.isFloat) {
+                if (bytes == 4) { float f; std::memcpy(&f, p, 4); v = f; }
+                else { double d; std::memcpy(&d, p, 8); v = float(d); }
+            } else if (bytes == 1) {
+                v = (int(p[0]) - 128) / 128.0f;
+            } else if (bytes == 2) {
+                v = int16_t(LE16(p)) / 32768.0f;
+            } else if (bytes == 3) {
+                const int32_t s = int32_t((uint32_t(p[2]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[0]) << 8)) >> 8;
+                v = float(s / 8388608.0);
+            } else {
+                v = float(int32_t(LE32(p)) / 2147483648.0);
+            }
+            out[i] = v;
+        }
+        frame_ += whole;
+        if (whole < n) length_ = frame_;   // the file is shorter than it was
+        return whole;
+    }
+    bool seek(int64_t frame) override {
+        frame_ = std::clamp<int64_t>(frame, 0, length_);
+        return true;
+    }
+    int64_t filePosition() const override { return w_.dataOffset + frame_ * w_.blockAlign; }
+
+private:
+    FileBytes file_;
+    WavLayout w_;
+    int channels_;
+    int64_t length_;
+    int64_t frame_ = 0;
+    std::vector<uint8_t> raw_;
+};
+
+// ---- Ogg, FLAC, APE, WMA through libavformat --------------------------------
+
+class AvDecoder : public Decoder {
+public:
+    AvDecoder(const QString& path, const SourceInfo& info) : info_(info) {
+        const char* name = info.kind == Kind::Ogg ? "ogg" : info.kind == Kind::Flac ? "flac"
+                           : info.kind == Kind::Ape ? "ape" : "asf";
+        const AVInputFormat* fmt = av_find_input_format(name);
+        if (!fmt) return;
+        AVDictionary* opts = nullptr;
+        av_dict_set(&opts, "protocol_whitelist", "file", 0);
+        const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
+        if (avformat_open_input(&fc_, url.constData(), fmt, &opts) < 0) {
+            av_dict_free(&opts);
+            fc_ = nullptr;
+            return;
+        }
+        av_dict_free(&opts);
+        for (unsigned i = 0; i < fc_->nb_streams; ++i) {
+            AVStream* st = fc_->streams[i];
+            if (si_ < 0 && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) si_ = int(i);
+            else st->discard = AVDISCARD_ALL;
+        }
+        if (si_ < 0) return;
+        st_ = fc_->streams[si_];
+        codec_ = OpenCodec(st_->codecpar->codec_id, st_->codecpar, st_->time_base);
+        packet_ = av_packet_alloc();
+        frame_ = av_frame_alloc();
+        // Coarse time bases (WMA counts milliseconds) are snapped to whole
+        // decoder frames after a seek.
+        coarse_ = int64_t(st_->time_base.den) < int64_t(st_->time_base.num) * info_.rate;
+    }
+    ~AvDecoder() override {
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        avcodec_free_context(&codec_);
+        if (fc_) avformat_close_input(&fc_);
+    }
+    bool ok() const { return fc_ && codec_ && packet_ && frame_; }
+
+    int read(float* out, int frames) override {
+        int done = 0;
+        while (done < frames) {
+            if (pending_.empty() && !fill()) break;
+            done += pending_.take(out + size_t(done) * info_.channels, frames - done, info_.channels);
+        }
+        return done;
+    }
+
+    bool seek(int64_t target) override {
+        target = std::clamp<int64_t>(target, 0, info_.length);
+        if (target == info_.length) {
+            pending_.clear();
+            ended_ = true;
+            return true;
+        }
+        if (!haveOrigin_) {
+            // Learn the time stamp of the first sample before jumping anywhere.
+            fill();
+            if (!haveOrigin_) {
+                ended_ = true;
+                return false;
+            }
+        }
+        pending_.clear();
+        for (int64_t back : {int64_t(0), int64_t(info_.rate), int64_t(info_.rate) * 10, INT64_MAX}) {
+            const int64_t goal = back == INT64_MAX ? 0 : std::max<int64_t>(0, target - back);
+            const int64_t ts = origin_ + av_rescale_q(goal, AVRational{1, info_.rate}, st_->time_base);
+            if (back == INT64_MAX || av_seek_frame(fc_, si_, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+                // Last resort: from the start, counting every sample.
+                if (avformat_seek_file(fc_, si_, INT64_MIN, origin_, origin_, 0) < 0 &&
+                    av_seek_frame(fc_, si_, origin_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0) {
+                    ended_ = true;
+                    return false;
+                }
+                reset(target, false);
+                next_ = 0;
+                return true;
+            }
+            reset(target, true);
+            if (!fill()) continue;
+            if (firstAfterSeek_ <= target) return true;
+            pending_.clear();
+        }
+        return false;
+    }
+
+    int64_t filePosition() const override { return fc_ && fc_->pb ? avio_tell(fc_->pb) : 0; }
+
+private:
+    void reset(int64_t dropBefore, bool resync) {
+        avcodec_flush_buffers(codec_);
+        pending_.clear();
+        ended_ = false;
+        flushed_ = false;
+        failed_ = 0;
+        dropBefore_ = dropBefore;
+        resync_ = resync;
+    }
+
+    bool fill() {
+        while (pending_.empty()) {
+            if (ended_) return false;
+            int r = flushed_ ? AVERROR_EOF : av_read_frame(fc_, packet_);
+            if (r >= 0) {
+                if (packet_->stream_index != si_) {
+                    av_packet_unref(packet_);
+                    continue;
+                }
+                r = avcodec_send_packet(codec_, packet_);
+                av_packet_unref(packet_);
+                if (r < 0 && r != AVERROR(EAGAIN) && ++failed_ > kMaxFailedPackets) ended_ = true;
+            } else if (!flushed_) {
+                flushed_ = true;
+                avcodec_send_packet(codec_, nullptr);
+            } else {
+                finish();
+                if (pending_.empty()) ended_ = true;
+                continue;
+            }
+            while (avcodec_receive_frame(codec_, frame_) >= 0) {
+                failed_ = 0;
+                take();
+                av_frame_unref(frame_);
+            }
+            if (flushed_ && pending_.empty()) {
+                finish();
+                if (pending_.empty()) ended_ = true;
+            }
+        }
+        return true;
+    }
+
+    void take() {
+        if (frame_->ch_layout.nb_channels != info_.channels || frame_->sample_rate != info_.rate) return;
+        const int n = frame_->nb_samples;
+        const int64_t pts = frame_->best_effort_timestamp;
+        if (!haveOrigin_) {
+            origin_ = pts == AV_NOPTS_VALUE ? 0 : pts;
+            haveOrigin_ = true;
+        }
+        if (frameSize_ == 0) frameSize_ = n;
+        else if (frameSize_ != n && frameSize_ > 0) frameSize_ = -1;
+        int64_t start = next_;
+        if (resync_) {
+            if (pts == AV_NOPTS_VALUE) return;   // wait for a frame that says where it is
+            start = av_rescale_q(pts - origin_, st_->time_base, AVRational{1, info_.rate});
+            if (coarse_ && frameSize_ > 0) start = (start + frameSize_ / 2) / frameSize_ * frameSize_;
+            resync_ = false;
+            firstAfterSeek_ = start;
+        }
+        next_ = start + n;
+        const int64_t a = std::max(start, dropBefore_);
+        const int64_t b = std::min(start + n, info_.length);
+        if (b > a) AppendFrame(frame_, int(a - start), int(b - start), pending_.buf);
+    }
+
+    // At the end of a WMA stream: its length comes from the container, so a
+    // short tail is filled with silence up to it (a long one means damage).
+    void finish() {
+        if (padded_ || info_.kind != Kind::Wma) return;
+        padded_ = true;
+        const int64_t from = std::max(next_, dropBefore_);
+        const int64_t missing = info_.length - from;
+        if (missing > 0 && missing <= 8192) {
+            pending_.buf.assign(size_t(missing) * info_.channels, 0.0f);
+            pending_.pos = 0;
+            next_ = info_.length;
+        }
+    }
+
+    SourceInfo info_;
+    AVFormatContext* fc_ = nullptr;
+    AVStream* st_ = nullptr;
+    int si_ = -1;
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    bool coarse_ = false;
+    bool haveOrigin_ = false;
+    int64_t origin_ = 0;
+    int64_t next_ = 0;
+    int64_t dropBefore_ = 0;
+    int64_t firstAfterSeek_ = 0;
+    int frameSize_ = 0;
+    bool resync_ = false;
+    bool ended_ = false;
+    bool flushed_ = false;
+    bool padded_ = false;
+    int failed_ = 0;
+    Pending pending_;
+};
+
+bool ParseWav(FileBytes& f, WavLayout* w, int* rate, int* channels) {
+    const uint8_t* p = f.at(0, 12);
+    if (!p || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) return false;
+    int64_t pos = 12;
+    bool haveFmt = false;
+    while (pos + 8 <= f.size()) {
+        const uint8_t* c = f.at(pos, 8);
+        if (!c) break;
+        const int64_t size = LE32(c + 4);
+        if (std::memcmp(c, "fmt ", 4) == 0 && size >= 16) {
+            const uint8_t* d = f.at(pos + 8, size_t(std::min<int64_t>(size, 40)));
+            if (!d) return false;
+            w->formatTag = LE16(d);
+            *channels = LE16(d + 2);
+            *rate = int(LE32(d + 4));
+            w->blockAlign = LE16(d + 12);
+            w->bits = LE16(d + 14);
+            if (w->formatTag == 0xFFFE && size >= 40) w->formatTag = LE16(d + 24);
+            haveFmt = true;
+        } else if (std::memcmp(c, "data", 4) == 0) {
+            if (!haveFmt) return false;
+            w->dataOffset = pos + 8;
+            const int64_t avail = f.size() - w->dataOffset;
+            w->dataBytes = (size == 0 || size == 0xFFFFFFFF) ? avail : std::min(size, avail);
+            break;
+        }
+        pos += 8 + size + (size & 1);
+    }
+    if (!haveFmt || w->dataOffset == 0) return false;
+    w->isFloat = w->formatTag == 3;
+    if (w->formatTag != 1 && w->formatTag != 3) return false;
+    if (*channels < 1 || *channels > 8 || *rate < 1000 || *rate > 768000) return false;
+    const bool bitsOk = w->isFloat ? (w->bits == 32 || w->bits == 64)
+                                   : (w->bits == 8 || w->bits == 16 || w->bits == 24 || w->bits == 32);
+    return bitsOk && w->blockAlign == *channels * w->bits / 8;
+}
+
+}  // namespace
+
+struct Source::Detail {
+    Mp3Stream mp3;
+    WavLayout wav;
+};
+
+Source::~Source() = default;
+
+std::unique_ptr<Source> Source::Open(const QString& path) {
+    FileBytes f;
+    if (!f.open(path) || f.size() < 16) return nullptr;
+    std::unique_ptr<Source> s(new Source);
+    s->path_ = path;
+    s->detail_ = std::make_unique<Detail>();
+    SourceInfo& in = s->info_;
+    in.fileSize = f.size();
+    const int64_t start = SkipId3v2(f, 0);
+    const uint8_t* m = f.at(start, 36);
+    static const uint8_t asfGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
+                                        0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
+    auto viaTagLib = [&](Kind kind, uint32_t ctype) -> std::unique_ptr<Source> {
+        HeaderProperties hp;
+        in.kind = kind;
+        if (!ReadHeaderAndTags(path, kind, &hp, &s->tags_)) return nullptr;
+        if (hp.frames <= 0 || hp.channels > 8) return nullptr;
+        s->tagsRead_ = true;
+        in.rate = hp.rate;
+        in.channels = hp.channels;
+        in.length = hp.frames;
+        in.origres = hp.bits;
+        in.ctype = ctype;
+        return std::move(s);
+    };
+    if (m && std::memcmp(m, "fLaC", 4) == 0) return viaTagLib(Kind::Flac, kCtypeFlac);
+    if (m && std::memcmp(m, "OggS", 4) == 0 && std::memcmp(m + 28, "\x01vorbis", 7) == 0)
+        return viaTagLib(Kind::Ogg, kCtypeOgg);
+    if (m && std::memcmp(m, "MAC ", 4) == 0) return viaTagLib(Kind::Ape, kCtypeApe);
+    if (m && std::memcmp(m, asfGuid, 16) == 0) return viaTagLib(Kind::Wma, kCtypeWma);
+    if (m && std::memcmp(m, "OggS", 4) == 0) return nullptr;   // Ogg, but not Vorbis
+    if (start == 0 && m && std::memcmp(m, "RIFF", 4) == 0) {
+        in.kind = Kind::Wav;
+        WavLayout& w = s->detail_->wav;
+        if (!ParseWav(f, &w, &in.rate, &in.channels)) return nullptr;
+        in.length = w.dataBytes / w.blockAlign;
+        in.origres = w.bits;
+        in.ctype = kCtypeWav | 0x10000u | uint32_t(w.formatTag);
+        return s;
+    }
+    in.kind = Kind::Mp3;
+    Mp3Stream& mp3 = s->detail_->mp3;
+    if (!ProbeMp3(f, &mp3) || mp3.length <= 0) return nullptr;
+    in.rate = mp3.first.sampleRate;
+    in.channels = mp3.first.channels;
+    in.length = mp3.length;
+    in.origres = 0;
+    in.ctype = mp3.first.layer == 3 ? kCtypeMp3 : mp3.first.layer == 2 ? kCtypeMp2 : kCtypeMp1;
+    return s;
+}
+
+TagValues Source::tags() {
+    std::lock_guard<std::mutex> lock(tagMutex_);
+    if (!tagsRead_) {
+        tags_ = ReadTags(path_, info_.kind);
+        tagsRead_ = true;
+    }
+    return tags_;
+}
+
+Decoder* Source::decoder() {
+    if (decoderTried_) return decoder_.get();
+    decoderTried_ = true;
+    switch (info_.kind) {
+    case Kind::Mp3: {
+        auto d = std::make_unique<Mp3Decoder>(path_, detail_->mp3, info_.channels);
+        if (d->ok()) decoder_ = std::move(d);
+        break;
+    }
+    case Kind::Wav: {
+        auto d = std::make_unique<WavDecoder>(path_, detail_->wav, info_.channels, info_.length);
+        if (d->ok()) decoder_ = std::move(d);
+        break;
+    }
+    default: {
+        auto d = std::make_unique<AvDecoder>(path_, info_);
+        if (d->ok()) decoder_ = std::move(d);
+        break;
+    }
+    }
+    return decoder_.get();
+}
+
+}  // namespace tbaudio

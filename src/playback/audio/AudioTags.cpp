@@ -1,0 +1,264 @@
+#include "playback/audio/AudioTags.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <taglib/apefile.h>
+#include <taglib/apeproperties.h>
+#include <taglib/asffile.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/infotag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/oggpageheader.h>
+#include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+
+#include <memory>
+#include <mutex>
+
+namespace tbaudio {
+
+namespace {
+
+bool IsCyrillicLetter1251(uint8_t c) { return c >= 0xC0 || c == 0xA8 || c == 0xB8; }
+bool IsAsciiLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsValidUtf8WithMultibyte(const QByteArray& b) {
+    bool multi = false;
+    const int n = b.size();
+    for (int i = 0; i < n;) {
+        const uint8_t c = uint8_t(b[i]);
+        int extra;
+        if (c < 0x80) { ++i; continue; }
+        if (c >= 0xC2 && c <= 0xDF) extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF) extra = 2;
+        else if (c >= 0xF0 && c <= 0xF4) extra = 3;
+        else return false;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= n || (uint8_t(b[i + k]) & 0xC0) != 0x80) return false;
+        }
+        multi = true;
+        i += extra + 1;
+    }
+    return multi;
+}
+
+class Id3v1Text : public TagLib::ID3v1::StringHandler {
+public:
+    TagLib::String parse(const TagLib::ByteVector& data) const override {
+        // ID3v1 fields are padded with zeros (or blanks).
+        QByteArray b(data.data(), int(data.size()));
+        const int zero = b.indexOf('\0');
+        if (zero >= 0) b.truncate(zero);
+        return TagLib::String(DecodeEightBit(b).trimmed().toStdString(), TagLib::String::UTF8);
+    }
+};
+
+class Id3v2Latin1Text : public TagLib::ID3v2::Latin1StringHandler {
+public:
+    TagLib::String parse(const TagLib::ByteVector& data) const override {
+        QByteArray b(data.data(), int(data.size()));
+        const int zero = b.indexOf('\0');
+        if (zero >= 0) b.truncate(zero);
+        return TagLib::String(DecodeEightBit(b).toStdString(), TagLib::String::UTF8);
+    }
+};
+
+class InfoText : public TagLib::RIFF::Info::StringHandler {
+public:
+    TagLib::String parse(const TagLib::ByteVector& data) const override {
+        QByteArray b(data.data(), int(data.size()));
+        const int zero = b.indexOf('\0');
+        if (zero >= 0) b.truncate(zero);
+        return TagLib::String(DecodeEightBit(b).toStdString(), TagLib::String::UTF8);
+    }
+};
+
+void InstallHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static Id3v1Text v1;
+        static Id3v2Latin1Text v2;
+        static InfoText info;
+        TagLib::ID3v1::Tag::setStringHandler(&v1);
+        TagLib::ID3v2::Tag::setLatin1StringHandler(&v2);
+        TagLib::RIFF::Info::Tag::setStringHandler(&info);
+    });
+}
+
+QString Q(const TagLib::String& s) { return QString::fromStdString(s.to8Bit(true)).trimmed(); }
+
+QString First(const TagLib::PropertyMap& map, const char* key) {
+    auto it = map.find(key);
+    if (it == map.end()) return {};
+    for (const auto& v : it->second) {
+        QString s = Q(v);
+        if (!s.isEmpty()) return s;
+    }
+    return {};
+}
+
+void FillFrom(const TagLib::PropertyMap& map, TagValues* t) {
+    if (t->title.isEmpty()) t->title = First(map, "TITLE");
+    if (t->artist.isEmpty()) t->artist = First(map, "ARTIST");
+    if (t->album.isEmpty()) t->album = First(map, "ALBUM");
+    if (t->year.isEmpty()) t->year = First(map, "DATE");
+    if (t->genre.isEmpty()) t->genre = First(map, "GENRE");
+    if (t->comment.isEmpty()) t->comment = First(map, "COMMENT");
+}
+
+void FillFrom(const TagLib::Tag* tag, TagValues* t) {
+    if (!tag) return;
+    if (t->title.isEmpty()) t->title = Q(tag->title());
+    if (t->artist.isEmpty()) t->artist = Q(tag->artist());
+    if (t->album.isEmpty()) t->album = Q(tag->album());
+    if (t->year.isEmpty() && tag->year() > 0) t->year = QString::number(tag->year());
+    if (t->genre.isEmpty()) t->genre = Q(tag->genre());
+    if (t->comment.isEmpty()) t->comment = Q(tag->comment());
+}
+
+void FillFromFile(TagLib::File& f, Kind kind, TagValues* t) {
+    if (!f.isValid()) return;
+    if (kind == Kind::Wav) {
+        auto& w = static_cast<TagLib::RIFF::WAV::File&>(f);
+        if (w.hasID3v2Tag()) {
+            FillFrom(w.ID3v2Tag()->properties(), t);
+            FillFrom(w.ID3v2Tag(), t);
+        }
+        if (w.hasInfoTag()) {
+            FillFrom(w.InfoTag()->properties(), t);
+            FillFrom(w.InfoTag(), t);
+        }
+        return;
+    }
+    FillFrom(f.properties(), t);
+    FillFrom(f.tag(), t);
+}
+
+}  // namespace
+
+QString DecodeEightBit(const QByteArray& bytes) {
+    bool ascii = true;
+    for (char c : bytes)
+        if (uint8_t(c) >= 0x80) { ascii = false; break; }
+    if (ascii) return QString::fromLatin1(bytes);
+    if (IsValidUtf8WithMultibyte(bytes)) return QString::fromUtf8(bytes);
+    int high = 0, latin = 0, run = 0, longestRun = 0;
+    for (char ch : bytes) {
+        const uint8_t c = uint8_t(ch);
+        if (IsCyrillicLetter1251(c)) {
+            ++high;
+            longestRun = std::max(longestRun, ++run);
+        } else {
+            run = 0;
+            if (IsAsciiLetter(c)) ++latin;
+        }
+    }
+    if (high > 0 && (high > latin || longestRun >= 3)) {
+        QStringDecoder dec("windows-1251");
+        if (dec.isValid()) return dec.decode(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+TagValues ReadTags(const QString& path, Kind kind) {
+    InstallHandlers();
+    TagValues t;
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case Kind::Mp3: {
+        TagLib::MPEG::File f(name.constData(), false);
+        FillFromFile(f, kind, &t);
+        break;
+    }
+    case Kind::Wav: {
+        TagLib::RIFF::WAV::File f(name.constData(), false);
+        FillFromFile(f, kind, &t);
+        break;
+    }
+    case Kind::Ogg: {
+        TagLib::Ogg::Vorbis::File f(name.constData(), false);
+        FillFromFile(f, kind, &t);
+        break;
+    }
+    case Kind::Flac: {
+        TagLib::FLAC::File f(name.constData(), false);
+        FillFromFile(f, kind, &t);
+        break;
+    }
+    case Kind::Ape: {
+        TagLib::APE::File f(name.constData(), false);
+        FillFromFile(f, kind, &t);
+        break;
+    }
+    case Kind::Wma: {
+        TagLib::ASF::File f(name.constData(), false);
+        FillFromFile(f, kind, &t);
+        break;
+    }
+    }
+    return t;
+}
+
+bool ReadHeaderAndTags(const QString& path, Kind kind, HeaderProperties* p, TagValues* t) {
+    InstallHandlers();
+    const QByteArray name = QFile::encodeName(path);
+    switch (kind) {
+    case Kind::Flac: {
+        TagLib::FLAC::File f(name.constData(), true, TagLib::AudioProperties::Fast);
+        const auto* a = f.audioProperties();
+        if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
+        p->rate = a->sampleRate();
+        p->channels = a->channels();
+        p->bits = a->bitsPerSample();
+        p->frames = int64_t(a->sampleFrames());
+        FillFromFile(f, kind, t);
+        return true;
+    }
+    case Kind::Ape: {
+        TagLib::APE::File f(name.constData(), true, TagLib::AudioProperties::Fast);
+        const auto* a = f.audioProperties();
+        if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
+        p->rate = a->sampleRate();
+        p->channels = a->channels();
+        p->bits = a->bitsPerSample();
+        p->frames = int64_t(a->sampleFrames());
+        FillFromFile(f, kind, t);
+        return true;
+    }
+    case Kind::Ogg: {
+        TagLib::Ogg::Vorbis::File f(name.constData(), true, TagLib::AudioProperties::Fast);
+        const auto* a = f.audioProperties();
+        if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
+        const auto* first = f.firstPageHeader();
+        const auto* last = f.lastPageHeader();
+        if (!first || !last) return false;
+        const long long start = first->absoluteGranularPosition();
+        const long long end = last->absoluteGranularPosition();
+        p->rate = a->sampleRate();
+        p->channels = a->channels();
+        p->bits = 0;
+        p->frames = (start >= 0 && end > start) ? end - start : 0;
+        FillFromFile(f, kind, t);
+        return true;
+    }
+    case Kind::Wma: {
+        TagLib::ASF::File f(name.constData(), true, TagLib::AudioProperties::Fast);
+        const auto* a = f.audioProperties();
+        if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
+        p->rate = a->sampleRate();
+        p->channels = a->channels();
+        p->bits = a->bitsPerSample();
+        p->frames = (int64_t(a->lengthInMilliseconds()) * a->sampleRate() + 500) / 1000;
+        FillFromFile(f, kind, t);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace tbaudio
