@@ -115,7 +115,9 @@ void LanguageState::Start(const QString& languagesFolder, const QString& languag
 }
 
 AppliedLanguage LanguageState::Apply(const QString& name) {
-    return ApplyLanguage(table_, menu_, languagesFolder_, name);
+    const AppliedLanguage applied = ApplyLanguage(table_, menu_, languagesFolder_, name);
+    builtinInUse_ = applied.builtin;
+    return applied;
 }
 
 std::optional<AppliedLanguage> LanguageState::Choose(int index) {

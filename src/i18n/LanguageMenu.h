@@ -106,13 +106,18 @@ public:
     const LanguageMenu& Menu() const { return menu_; }
     const QString& LanguageName() const { return languageName_; }
     const QString& LanguagesFolder() const { return languagesFolder_; }
+    // LanguageName is "Internal" (case ignored): what the about box asks.
     bool IsInternal() const;
+    // The built-in table is in use: after choosing it, or standing in for an
+    // unusable file.
+    bool BuiltinInUse() const { return builtinInUse_; }
 
 private:
     LanguageTable table_;
     LanguageMenu menu_;
     QString languagesFolder_;
     QString languageName_ = kInternalLanguage;
+    bool builtinInUse_ = false;
 };
 
 }  // namespace tb

@@ -109,6 +109,7 @@ TEST_F(LanguageMenuTest, ApplyingACurrentFileUsesItsTexts) {
     EXPECT_EQ(state.Menu().Entries().at(0).caption, "E built-in");
     EXPECT_EQ(state.Menu().CheckedIndex(), 1);
     EXPECT_FALSE(state.IsInternal());
+    EXPECT_FALSE(state.BuiltinInUse());
 }
 
 TEST_F(LanguageMenuTest, OldOrUnversionedFilesWarnAndStayInUse) {
@@ -204,6 +205,7 @@ TEST_F(LanguageMenuTest, UnreadableOrEmptyFilesFallBackToTheBuiltinTable) {
         EXPECT_EQ(state.LookUpText("PlayPum"), "Проиграть");
         EXPECT_TRUE(state.Menu().IsBuiltinChecked());
         EXPECT_EQ(state.LanguageName(), name);  // the user's choice is kept
+        EXPECT_TRUE(state.BuiltinInUse());
     }
 }
 
