@@ -1,0 +1,95 @@
+#include "app/Session.h"
+
+#include "collection/Fields.h"
+
+namespace tb {
+
+void CachedTexts::Refresh(const LanguageTable& t) {
+    Volume = t.LookUpText(QStringLiteral("volume"));
+    CurSysTime = t.LookUpText(QStringLiteral("CurSysTime"));
+    TotalTime = t.LookUpText(QStringLiteral("TotalTime"));
+    TotalTimeDis = t.LookUpText(QStringLiteral("TotalTimeDis"));
+    AllDisk = t.LookUpText(QStringLiteral("AllDisk"));
+    AllArtAlbums = t.LookUpText(QStringLiteral("AllArtAlbums"));
+    EqOn = t.LookUpText(QStringLiteral("EqOn"));
+    EqOff = t.LookUpText(QStringLiteral("EqOff"));
+    EqOnHint = t.LookUpText(QStringLiteral("EqOnHint"));
+    EqOffHint = t.LookUpText(QStringLiteral("EqOffHint"));
+    VideoPum1 = t.LookUpText(QStringLiteral("VideoPum1"));
+    VideoPum1F = t.LookUpText(QStringLiteral("VideoPum1F"));
+    VisFsPum6 = t.LookUpText(QStringLiteral("VisFsPum6"));
+    VisFsPum6N = t.LookUpText(QStringLiteral("VisFsPum6N"));
+    FavorState1 = t.LookUpText(QStringLiteral("FavorState1"));
+    FavorState2 = t.LookUpText(QStringLiteral("FavorState2"));
+    FavorCount = t.LookUpText(QStringLiteral("FavorCount"));
+    LangSubPum1 = t.LookUpText(QStringLiteral("LangSubPum1"));
+}
+
+Session::Session(const QString& programFolder, const QString& settingsPath)
+    : programFolder_(programFolder), store_(settingsPath) {}
+
+void Session::Load() {
+    LoadDiscLayout(programFolder_, store_, layout_, ini_);
+    settings_ = UserSettings{};
+    ReadDiscDefaults(store_, ini_, layout_, settings_);
+    LoadSettings(store_, layout_, settings_);
+}
+
+AppliedLanguage Session::StartLanguage() {
+    language_.Start(layout_.LanguagesPath(), layout_.LanguageName);
+    const AppliedLanguage applied = language_.Apply(layout_.LanguageName);
+    texts_.Refresh(language_.Table());
+    return applied;
+}
+
+std::optional<AppliedLanguage> Session::ChooseLanguage(int index) {
+    auto applied = language_.Choose(index);
+    if (applied) texts_.Refresh(language_.Table());
+    return applied;
+}
+
+bool Session::Save(const RunState& run) {
+    RunState r = run;
+    r.LanguageName = language_.LanguageName();
+    return SaveSettings(store_, layout_, settings_, r);
+}
+
+Session::RestoreTarget Session::RestorePlayback() {
+    if (Restored) return RestoreTarget::None;
+    Restored = true;
+    if (settings_.RestorePlay != 1) return RestoreTarget::None;
+    ResumePending = true;
+    const QString o = layout_.OptionsKey();
+    const auto pls = store_.ReadInteger(o, QStringLiteral("RestorePls"));
+    if (!pls) return RestoreTarget::None;
+    if (*pls == 1) {
+        FavouritePosition = store_.ReadInteger(o, QStringLiteral("RestorePlsNum")).value_or(0);
+        ResumeSeconds = store_.ReadInteger(o, QStringLiteral("RestorePlsPos")).value_or(0);
+        return RestoreTarget::Favourites;
+    }
+    PlayRow = store_.ReadInteger(o, QStringLiteral("RestorePlayNum")).value_or(0);
+    ResumeSeconds = store_.ReadInteger(o, QStringLiteral("RestorePlayPos")).value_or(0);
+    return RestoreTarget::SongList;
+}
+
+QString Session::Joined(const QString& word, const QString& value) {
+    return word + QStringLiteral(" - ") + value;
+}
+
+QString Session::TotalTimeText(qint64 totalMs) const {
+    if (!settings_.AllTime) return texts_.TotalTimeDis;
+    return Joined(texts_.TotalTime, FormatTime(1, totalMs));
+}
+
+QString Session::ClockText(const QString& timeOfDay) const {
+    return Joined(texts_.CurSysTime, timeOfDay);
+}
+
+QString Session::LayoutWarningText() const {
+    QStringList parts;
+    for (int i = 1; i <= 5; ++i)
+        parts.append(language_.LookUpText(QStringLiteral("WarnDlg%1").arg(i)));
+    return parts.join(QLatin1Char('\r'));
+}
+
+}  // namespace tb

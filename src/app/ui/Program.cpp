@@ -1,0 +1,112 @@
+#include "app/ui/Program.h"
+
+#include "app/AppInfo.h"
+#include "app/DiscLayout.h"
+#include "app/IniFile.h"
+#include "app/ui/Splash.h"
+#include "app/ui/tunebrook.h"
+#include "i18n/LanguageChoice.h"
+#include "playback/audio/AudioLibrary.h"
+#include "settings/ui/Skin.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tb {
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// SIGTERM and SIGINT (logout, Ctrl+C in a terminal) close the main window the
+// way the user's close does: settings saved, audio released.
+void InstallSignalHandlers(QWidget* window) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window, notifier] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+        notifier->setEnabled(false);
+        window->close();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+// The splash reads the language on its own, before the main window exists:
+// the disc title straight from Config.ini, with no fallback.
+std::optional<QString> SplashCaptionFor(const QString& programFolder, const SettingsStore& store) {
+    IniFile ini;
+    ini.Load(programFolder + QStringLiteral("Config.ini"));
+    const QString title = ini.ReadString(QStringLiteral("Title"), QStringLiteral("TitleText"), QString());
+    const QString langFolder = ini.ReadString(QStringLiteral("Directories"), QStringLiteral("Lang"),
+                                              QStringLiteral("Languages"));
+    DiscLayout paths;
+    paths.ProgramFolder = programFolder;
+    return SplashCaption(paths.FullPath(langFolder),
+                         store.ReadString(DiscLayout::SettingsKeyFor(title, QStringLiteral("options")),
+                                          QStringLiteral("Language")),
+                         ini.ReadString(QStringLiteral("Language"), QStringLiteral("LanguageFile"), QString()));
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(kAppName);
+    ApplyBuiltinSkin(app);
+
+    const QStringList args = QApplication::arguments();
+    const QString programFolder =
+        NormaliseProgramFolder(args.size() > 1 ? args.at(1) : QApplication::applicationDirPath());
+
+    std::unique_ptr<TForm1> window;
+    {
+        SettingsStore store;
+        TSplashForm splash(SplashCaptionFor(programFolder, store));
+        splash.SetMaxValue(132);
+        splash.show();
+        splash.repaint();
+        QApplication::processEvents();
+
+        // The audio layer must run on the FFmpeg libraries it was built for.
+        if ((AudioLibrary::GetVersion() >> 16) != 0x0204) {
+            const QString detail = AudioLibrary::VersionMismatch();
+            const QString lib = detail.section(QLatin1Char(' '), 0, 0);
+            splash.hide();
+            QMessageBox::critical(nullptr, QString(),
+                                  QStringLiteral("An incorrect version of %1 was loaded/Не верная версия %1 ")
+                                      .arg(lib.isEmpty() ? QStringLiteral("FFmpeg") : lib));
+            return 1;
+        }
+
+        window = std::make_unique<TForm1>(std::make_unique<Session>(programFolder));
+        // The dialogs are created with their windows as they arrive; the bar
+        // keeps its designed steps.
+        for (int i = 0; i < 8; ++i) splash.AddProgress(11);
+        splash.AddProgress(11);
+        splash.AddProgress(11);
+        splash.AddProgress(11);
+        splash.hide();
+    }
+    InstallSignalHandlers(window.get());
+    window->show();
+    const int code = app.exec();
+    window.reset();
+    return code;
+}
+
+}  // namespace tb

@@ -1,0 +1,397 @@
+#include "app/ui/tunebrook.h"
+
+#include "app/ui/Pictures.h"
+#include "collection/ui/SelectorBar.h"
+#include "playback/audio/AudioLibrary.h"
+#include "playback/ui/PlayerPanel.h"
+#include "settings/ui/Skin.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tb {
+
+namespace {
+
+TForm1::MessageHook& Hook() {
+    static TForm1::MessageHook hook;
+    return hook;
+}
+
+constexpr int kLeftWidth = 260;
+constexpr int kPlayerHeight = 139;
+constexpr int kToolbarHeight = 79;
+constexpr int kStatusHeight = 18;
+
+}  // namespace
+
+struct TForm1::MenuActions {
+    QMenu* play = nullptr;
+    QAction* playAlbum = nullptr;
+    QAction* playPerformer = nullptr;
+    QAction* playDisc = nullptr;
+    QMenu* favourites = nullptr;
+    QAction* favPlay = nullptr;
+    QAction* favAddChecked = nullptr;
+    QAction* favAddAlbum = nullptr;
+    QAction* trackInfo = nullptr;
+    QMenu* skin = nullptr;
+    QAction* skinLoad = nullptr;
+    QAction* skinBuiltin = nullptr;
+    QAction* saveTrack = nullptr;
+    QAction* settings = nullptr;
+    QAction* help = nullptr;
+    QAction* about = nullptr;
+};
+
+void TForm1::SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
+
+void TForm1::ShowMessage(const QString& text, bool error) {
+    if (Hook()) {
+        Hook()(text);
+        return;
+    }
+    QApplication::beep();
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QString(), text,
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+TForm1::TForm1(std::unique_ptr<Session> session, QWidget* parent)
+    : QWidget(parent), session_(std::move(session)), menu_(std::make_unique<MenuActions>()) {
+    FormCreate();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::FormCreate() {
+    // The sound output: default device, 44.1 kHz, one second of buffer.
+    AudioLibrary::Init(AudioLibrary::DEVICE_DEFAULT, 44100, 0);
+    AudioLibrary::Start();
+    AudioLibrary::SetConfig(AudioLibrary::CONFIG_BUFFER, 1000);
+
+    // Config.ini, then colours, fonts and options, then the other settings.
+    session_->Load();
+    const DiscLayout& layout = session_->Layout();
+    setWindowTitle(layout.DiscTitle);
+
+    BuildLayout();
+    BuildMainMenu();
+    ApplySettingsToControls();
+
+    BuildLanguageMenu();
+    ApplyLanguage();
+
+    // Every run starts with the built-in skin.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
+
+    CheckDiscLayout();
+}
+
+void TForm1::BuildLayout() {
+    setMinimumHeight(kDesignedHeight);
+    leftColumn_ = new QWidget(this);
+    leftColumn_->setGeometry(0, 0, kLeftWidth, kDesignedHeight);
+
+    player_ = new PlayerPanel(leftColumn_);
+    player_->move(0, 0);
+    selectors_ = new SelectorBar(leftColumn_);
+    selectors_->move(0, kPlayerHeight);
+
+    songList_ = new QListWidget(leftColumn_);
+    songList_->setGeometry(1, 219, 258, 299);
+    songList_->setFrameShape(QFrame::NoFrame);
+
+    equaliserPanel_ = new QWidget(leftColumn_);
+    equaliserPanel_->setGeometry(1, 217, 260, 185);
+    equaliserPanel_->hide();
+
+    statusLine_ = new QLabel(leftColumn_);
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setGeometry(1, 518, 259, kStatusHeight);
+    statusLine_->setFrameShape(QFrame::Panel);
+    statusLine_->setFrameShadow(QFrame::Sunken);
+    statusLine_->setIndent(4);
+
+    compactToggle_ = new QToolButton(this);
+    compactToggle_->setGeometry(kLeftWidth, kPlayerHeight + 44, 9, 32);
+    compactToggle_->setAutoRaise(true);
+    compactToggle_->setFocusPolicy(Qt::NoFocus);
+    compactToggle_->setIconSize(QSize(7, 17));
+    compactToggle_->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
+    connect(compactToggle_, &QToolButton::clicked, this, &TForm1::ToggleCompactWidth);
+
+    tabs_ = new QTabWidget(this);
+    tabs_->setDocumentMode(true);
+    for (int i = 0; i < kTabCount; ++i) {
+        auto* page = new QWidget(tabs_);
+        page->setAutoFillBackground(true);
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, QColor(0x17, 0x18, 0x1b));
+        page->setPalette(pal);
+        tabPages_.append(page);
+        tabs_->addTab(page, QString());
+    }
+
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setInterval(100);
+    connect(clockTimer_, &QTimer::timeout, this, &TForm1::UpdateStatusLine);
+
+    resize(kFullWidth, kDesignedHeight);
+}
+
+void TForm1::BuildMainMenu() {
+    mainMenu_ = new QMenu(this);
+    MenuActions& m = *menu_;
+    m.play = mainMenu_->addMenu(QString());
+    m.playAlbum = m.play->addAction(QString());
+    m.playPerformer = m.play->addAction(QString());
+    m.playDisc = m.play->addAction(QString());
+    m.favourites = mainMenu_->addMenu(QString());
+    m.favPlay = m.favourites->addAction(QString());
+    m.favAddChecked = m.favourites->addAction(QString());
+    m.favAddAlbum = m.favourites->addAction(QString());
+    m.trackInfo = mainMenu_->addAction(QString());
+    mainMenu_->addSeparator();
+    m.skin = mainMenu_->addMenu(QString());
+    m.skinLoad = m.skin->addAction(QString());
+    m.skinLoad->setEnabled(false);  // skin files are not supported
+    m.skinBuiltin = m.skin->addAction(QString());
+    connect(m.skinBuiltin, &QAction::triggered, this, [] {
+        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
+    });
+    m.saveTrack = mainMenu_->addAction(QString());
+    m.settings = mainMenu_->addAction(QString());
+    languageMenu_ = mainMenu_->addMenu(QString());
+    mainMenu_->addSeparator();
+    m.help = mainMenu_->addAction(QString());
+    m.about = mainMenu_->addAction(QString());
+    // Commands whose windows are not part of the program yet stay visible but disabled.
+    for (QAction* a : {m.playAlbum, m.playPerformer, m.playDisc, m.favPlay, m.favAddChecked,
+                       m.favAddAlbum, m.trackInfo, m.saveTrack, m.settings, m.help, m.about})
+        a->setEnabled(false);
+
+    connect(selectors_->MenuButton, &QToolButton::clicked, this, [this] {
+        QToolButton* b = selectors_->MenuButton;
+        mainMenu_->popup(b->mapToGlobal(QPoint(0, b->height())));
+    });
+}
+
+void TForm1::BuildLanguageMenu() {
+    languageMenu_->clear();
+    delete languageGroup_;
+    languageGroup_ = new QActionGroup(this);
+    languageGroup_->setExclusive(true);
+    const auto& entries = session_->Language().Menu().Entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        QAction* a = languageMenu_->addAction(entries.at(i).caption);
+        a->setCheckable(true);
+        a->setChecked(entries.at(i).checked);
+        a->setData(i);
+        languageGroup_->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { ChooseLanguage(i); });
+    }
+}
+
+void TForm1::ChooseLanguage(int index) {
+    const auto applied = session_->ChooseLanguage(index);
+    if (!applied) return;
+    if (applied->warnOldVersion) ShowMessage(applied->warningText, false);
+    ApplyLanguage();
+}
+
+void TForm1::ApplyLanguage() {
+    // The first application happens at creation, where the session started it.
+    if (session_->Language().Table().IsEmpty()) {
+        const AppliedLanguage applied = session_->StartLanguage();
+        if (applied.warnOldVersion) ShowMessage(applied.warningText, false);
+        BuildLanguageMenu();
+    }
+    const LanguageTable& t = session_->Language().Table();
+    const CachedTexts& texts = session_->Texts();
+    player_->ApplyLanguage(t);
+    selectors_->ApplyLanguage(t);
+
+    MenuActions& m = *menu_;
+    auto text = [&](const char* key) { return t.LookUpText(QLatin1String(key)); };
+    m.play->setTitle(text("PlayPum"));
+    m.playAlbum->setText(text("PlaySubPum1"));
+    m.playPerformer->setText(text("PlaySubPum2"));
+    m.playDisc->setText(text("PlaySubPum3"));
+    m.favourites->setTitle(text("FavorPum"));
+    m.favPlay->setText(text("FavorSubPum1"));
+    m.favAddChecked->setText(text("FavorSubPum2"));
+    m.favAddAlbum->setText(text("FavorSubPum3"));
+    m.trackInfo->setText(text("TrackInfo"));
+    m.skin->setTitle(text("SkinPum"));
+    m.skinLoad->setText(text("SkinSubPum1"));
+    m.skinBuiltin->setText(text("SkinSubPum2"));
+    m.saveTrack->setText(text("SaveTrackPum"));
+    m.settings->setText(text("SettingsPum"));
+    languageMenu_->setTitle(text("LangPum"));
+    m.help->setText(text("HelpPum"));
+    m.about->setText(text("AboutPum"));
+
+    // The language submenu: the built-in entry's caption and the checks.
+    const auto& entries = session_->Language().Menu().Entries();
+    const QList<QAction*> actions = languageGroup_->actions();
+    for (int i = 0; i < actions.size() && i < entries.size(); ++i) {
+        actions.at(i)->setText(entries.at(i).caption);
+        actions.at(i)->setChecked(entries.at(i).checked);
+    }
+
+    // The last items of the selectors follow the language at once.
+    if (QComboBox* box = selectors_->PerformerBox; box->count() > 0)
+        box->setItemText(box->count() - 1, texts.AllDisk);
+    if (QComboBox* box = selectors_->AlbumBox; box->count() > 0)
+        box->setItemText(box->count() - 1, texts.AllArtAlbums);
+
+    static const char* const tabKeys[kTabCount] = {"PhotoPage", "TextsPage", "AboutArtPage",
+                                                    "VideoPage", "VisPage", "FavorPage"};
+    for (int i = 0; i < kTabCount; ++i) tabs_->setTabText(i, text(tabKeys[i]));
+    UpdateStatusLine();
+}
+
+void TForm1::ApplySettingsToControls() {
+    const UserSettings& s = session_->Settings();
+    player_->ApplySettings(s);
+    selectors_->ShowOptionalButtons(s.BrowseBtn, s.HelpBtn);
+    ApplyTabVisibility();
+    if (s.Page >= 0 && s.Page < kTabCount && tabs_->isTabVisible(s.Page)) tabs_->setCurrentIndex(s.Page);
+    if (s.TimeOn == 1) clockTimer_->start();
+
+    compact_ = false;
+    compactToggle_->setIcon(LoadPicture(QStringLiteral("widthoff")));
+    if (s.FormSize && s.width > 0 && s.height > 0) {
+        fullWidth_ = qMax(kFullWidth, s.width);
+        setGeometry(s.left, s.top, s.width, qMax(s.height, kDesignedHeight));
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        move(avail.center() - QPoint(kFullWidth / 2, kDesignedHeight / 2));
+    }
+    if (s.CompactWidth) ToggleCompactWidth();
+}
+
+void TForm1::ApplyTabVisibility() {
+    const UserSettings& s = session_->Settings();
+    for (int i = 0; i < kTabCount; ++i) tabs_->setTabVisible(i, s.Tabs[i]);
+}
+
+void TForm1::ToggleCompactWidth() {
+    compact_ = !compact_;
+    session_->Settings().CompactWidth = compact_;
+    tabs_->setVisible(!compact_);
+    compactToggle_->setIcon(LoadPicture(compact_ ? QStringLiteral("widthon") : QStringLiteral("widthoff")));
+    if (compact_) {
+        fullWidth_ = qMax(kFullWidth, width());
+        setMinimumWidth(kCompactWidth);
+        setMaximumWidth(kCompactWidth);
+        resize(kCompactWidth, height());
+    } else {
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        setMinimumWidth(kFullWidth);
+        resize(fullWidth_, height());
+    }
+}
+
+void TForm1::UpdateStatusLine() {
+    if (session_->Settings().TimeOn == 1)
+        statusLine_->setText(session_->ClockText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat)));
+    else
+        statusLine_->setText(session_->TotalTimeText(0));
+}
+
+void TForm1::CheckDiscLayout() {
+    // The album selector with only its all-albums item: no album folders under
+    // the selected performer, or no performer at all.
+    if (selectors_->AlbumBox->count() != 1) return;
+    layoutWarningShown_ = true;
+    ShowMessage(session_->LayoutWarningText(), false);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+}
+
+void TForm1::FormShow() {
+    player_->GiveBackgrounds();
+    // Play on start happens once, with the play command the disc chose; the
+    // play commands plug in here.
+}
+
+bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        FormActivate();
+    }
+    return QWidget::event(e);
+}
+
+void TForm1::FormActivate() {
+    // Only the first activation restores the previous run: later activations
+    // (after a dialog, switching windows) must not jump back to the saved song.
+    session_->RestorePlayback();
+}
+
+void TForm1::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    const int h = qMax(height(), kDesignedHeight);
+    leftColumn_->setGeometry(0, 0, kLeftWidth, h);
+    songList_->setGeometry(1, 219, 258, h - 219 - kStatusHeight);
+    statusLine_->setGeometry(1, h - kStatusHeight, 259, kStatusHeight);
+    tabs_->setGeometry(kCompactWidth, 0, qMax(0, width() - kCompactWidth), height());
+    songList_->viewport()->update();
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    FormClose();
+    e->accept();
+}
+
+RunState TForm1::CurrentRunState() const {
+    RunState run;
+    run.SelectedPerformer = selectors_->PerformerBox->currentIndex() >= 0
+                                ? selectors_->PerformerBox->currentText() : QString();
+    run.SelectedAlbum = selectors_->AlbumBox->currentIndex() >= 0
+                            ? selectors_->AlbumBox->currentText() : QString();
+    const QRect g = geometry();
+    run.WindowTop = g.top();
+    run.WindowLeft = g.left();
+    run.WindowWidth = compact_ ? fullWidth_ : g.width();
+    run.WindowHeight = g.height();
+    return run;
+}
+
+void TForm1::FormClose() {
+    if (closed_) return;
+    closed_ = true;
+    UserSettings& s = session_->Settings();
+    s.Page = tabs_->currentIndex();
+    s.VolumeLevel = player_->VolumeBar->value();
+    for (int i = 0; i < kTabCount; ++i) s.Tabs[i] = tabs_->isTabVisible(i);
+    session_->Save(CurrentRunState());  // a store that cannot be written is not reported
+    clockTimer_->stop();
+}
+
+void TForm1::FormDestroy() {
+    AudioLibrary::Free();
+}
+
+}  // namespace tb

@@ -1,0 +1,109 @@
+#pragma once
+// The main window: composes the player, the selectors and song list, and the
+// media tabs around the run's Session, and carries the start-up and shutdown
+// sequence of the program.
+#include "app/Session.h"
+
+#include <QWidget>
+#include <memory>
+
+class QActionGroup;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+namespace tb {
+
+class PlayerPanel;
+class SelectorBar;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Full width: the player panel's width x 3 + the slide-show interval
+    // field's width - 9; compact width: the player panel's width + 9.
+    static constexpr int kFullWidth = 260 * 3 + 49 - 9;
+    static constexpr int kCompactWidth = 260 + 9;
+    static constexpr int kDesignedHeight = 536;
+
+    // Runs FormCreate: the whole start-up of the window.
+    explicit TForm1(std::unique_ptr<Session> session, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Session& Core() { return *session_; }
+    const Session& Core() const { return *session_; }
+
+    // Message boxes go through these so tests can record them instead.
+    using MessageHook = std::function<void(const QString& text)>;
+    static void SetMessageHook(MessageHook hook);
+
+    // Switches between full and compact width (the toggle button's click).
+    void ToggleCompactWidth();
+    bool IsCompact() const { return compact_; }
+    // Re-captions the window from the current language.
+    void ApplyLanguage();
+    // The user picked entry `index` of the language submenu.
+    void ChooseLanguage(int index);
+
+    // Children the panels and tests reach.
+    PlayerPanel* Player() const { return player_; }
+    SelectorBar* Selectors() const { return selectors_; }
+    QTabWidget* Tabs() const { return tabs_; }
+    QMenu* MainMenu() const { return mainMenu_; }
+    QMenu* LanguageMenuWidget() const { return languageMenu_; }
+    QLabel* StatusLine() const { return statusLine_; }
+    QToolButton* CompactToggle() const { return compactToggle_; }
+    bool LayoutWarningShown() const { return layoutWarningShown_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void FormDestroy();
+
+    void BuildLayout();
+    void BuildMainMenu();
+    void BuildLanguageMenu();
+    void ApplySettingsToControls();
+    void ApplyTabVisibility();
+    void UpdateStatusLine();
+    void CheckDiscLayout();
+    RunState CurrentRunState() const;
+    static void ShowMessage(const QString& text, bool error);
+
+    std::unique_ptr<Session> session_;
+    PlayerPanel* player_ = nullptr;
+    SelectorBar* selectors_ = nullptr;
+    QWidget* leftColumn_ = nullptr;
+    QListWidget* songList_ = nullptr;
+    QWidget* equaliserPanel_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    QList<QWidget*> tabPages_;
+    QToolButton* compactToggle_ = nullptr;
+    QMenu* mainMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QActionGroup* languageGroup_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+    struct MenuActions;
+    std::unique_ptr<MenuActions> menu_;
+
+    bool compact_ = false;
+    bool shown_ = false;
+    bool activated_ = false;
+    bool closed_ = false;
+    bool layoutWarningShown_ = false;
+    int fullWidth_ = kFullWidth;
+};
+
+}  // namespace tb

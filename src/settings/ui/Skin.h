@@ -1,0 +1,9 @@
+#pragma once
+// The built-in skin: a dark style of our own for every window of the program.
+class QApplication;
+
+namespace tb {
+
+void ApplyBuiltinSkin(QApplication& app);
+
+}  // namespace tb

@@ -1,0 +1,137 @@
+// The main window on the offscreen platform: layout, width modes, language,
+// settings across two runs, restore at the first activation only.
+#include "app/ui/tunebrook.h"
+#include "collection/ui/SelectorBar.h"
+#include "playback/ui/PlayerPanel.h"
+
+#include "TempDisc.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tb;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    QStringList messages_;
+
+    std::unique_ptr<TForm1> Open(const tbtest::TempDisc& disc) {
+        return std::make_unique<TForm1>(std::make_unique<Session>(disc.Folder(), disc.SettingsPath()));
+    }
+    static QStringList TabTexts(const TForm1& w) {
+        QStringList texts;
+        for (int i = 0; i < w.Tabs()->count(); ++i) texts << w.Tabs()->tabText(i);
+        return texts;
+    }
+
+private slots:
+    void init() {
+        messages_.clear();
+        TForm1::SetMessageHook([this](const QString& text) { messages_ << text; });
+    }
+
+    void opensAsDesignedInTheBuiltInLanguage() {
+        tbtest::TempDisc disc;
+        auto w = Open(disc);
+        w->show();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Музыкальная коллекция"));
+        QCOMPARE(TabTexts(*w), (QStringList{"Фото", "Тексты", "Информация об исполнителе", "Видео",
+                                            "Визуализация", "Избранное"}));
+        QCOMPARE(w->width(), TForm1::kFullWidth);
+        QCOMPARE(TForm1::kFullWidth, 820);
+        QCOMPARE(w->Player()->geometry(), QRect(0, 0, 259, 139));
+        QCOMPARE(w->Selectors()->PerformerBox->geometry(), QRect(1, 2, 258, 20));
+        QCOMPARE(w->StatusLine()->text(), QStringLiteral("Общее время звучания - 00:00:00"));
+        QVERIFY(messages_.isEmpty());
+
+        // The language submenu: only the built-in entry, checked.
+        const QList<QAction*> langs = w->LanguageMenuWidget()->actions();
+        QCOMPARE(langs.size(), 1);
+        QCOMPARE(langs.at(0)->text(), QStringLiteral("Русский (встроенный)"));
+        QVERIFY(langs.at(0)->isChecked());
+
+        QTest::mouseClick(w->CompactToggle(), Qt::LeftButton);
+        QCOMPARE(w->width(), TForm1::kCompactWidth);
+        QVERIFY(!w->Tabs()->isVisible());
+        QTest::mouseClick(w->CompactToggle(), Qt::LeftButton);
+        QCOMPARE(w->width(), TForm1::kFullWidth);
+        QVERIFY(w->Tabs()->isVisible());
+    }
+
+    void settingsAndLanguageSurviveARestart() {
+        tbtest::TempDisc disc;
+        disc.WriteText("Config.ini",
+                       "[Title]\nTitleText=Two Runs\n[TabView]\nVideo=0\n[Language]\nLanguageFile=English.lng\n");
+        disc.WriteText("Languages/English.lng",
+                       "ver=102\nPhotoPage=Photos\nTextsPage=Texts\nAboutArtPage=Artist\nVideoPage=Video\n"
+                       "VisPage=Visuals\nFavorPage=Favourites\nTotalTime=Total time\nLangSubPum1=Russian (built in)\n");
+        disc.WriteText("Languages/Old.lng", "PhotoPage=Old photos\n");
+        {
+            auto w = Open(disc);
+            w->show();
+            QCOMPARE(TabTexts(*w).first(), QStringLiteral("Photos"));
+            QVERIFY(!w->Tabs()->isTabVisible(kTabVideo));
+            QCOMPARE(w->StatusLine()->text(), QStringLiteral("Total time - 00:00:00"));
+            // Choosing the old file warns once and still uses it.
+            const QList<QAction*> langs = w->LanguageMenuWidget()->actions();
+            QCOMPARE(langs.size(), 3);
+            QCOMPARE(langs.at(0)->text(), QStringLiteral("Russian (built in)"));
+            langs.at(2)->trigger();
+            QCOMPARE(messages_.size(), 1);
+            QVERIFY(messages_.first().startsWith("Вы используете старую версию файла локализации Old.lng, "));
+            QCOMPARE(TabTexts(*w).first(), QStringLiteral("Old photos"));
+            QCOMPARE(TabTexts(*w).at(1), QString());  // a key the file lacks is empty
+            // Back to the built-in table.
+            w->LanguageMenuWidget()->actions().at(0)->trigger();
+            QCOMPARE(TabTexts(*w).first(), QStringLiteral("Фото"));
+            QVERIFY(w->LanguageMenuWidget()->actions().at(0)->isChecked());
+
+            QTest::mouseClick(w->CompactToggle(), Qt::LeftButton);
+            w->Tabs()->setCurrentIndex(kTabFavourites);
+            w->Player()->VolumeBar->setValue(42);
+            w->close();
+        }
+        auto w = Open(disc);
+        w->show();
+        QCOMPARE(w->width(), TForm1::kCompactWidth);
+        QVERIFY(w->IsCompact());
+        QCOMPARE(w->Tabs()->currentIndex(), int(kTabFavourites));
+        QCOMPARE(w->Player()->VolumeBar->value(), 42);
+        QCOMPARE(TabTexts(*w).first(), QStringLiteral("Фото"));  // "Internal" was stored
+        QVERIFY(!w->Tabs()->isTabVisible(kTabVideo));
+        QCOMPARE(messages_.size(), 1);
+    }
+
+    void restoresThePreviousRunAtTheFirstActivationOnly() {
+        tbtest::TempDisc disc;
+        {
+            SettingsStore store(disc.SettingsPath());
+            SettingsTransaction tx;
+            const QString key = DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options");
+            tx.WriteInteger(key, "RestorePlay", 1);
+            tx.WriteInteger(key, "RestorePls", 0);
+            tx.WriteInteger(key, "RestorePlayNum", 2);
+            tx.WriteInteger(key, "RestorePlayPos", 75);
+            QVERIFY(store.Commit(tx));
+        }
+        auto w = Open(disc);
+        w->show();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(w.get(), &activate);
+        QCOMPARE(w->Core().PlayRow, 2);
+        QCOMPARE(w->Core().ResumeSeconds, 75);
+        QVERIFY(w->Core().ResumePending);
+        w->Core().PlayRow = 5;  // the user moved on
+        QApplication::sendEvent(w.get(), &activate);
+        QCOMPARE(w->Core().PlayRow, 5);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_qtest.moc"
