@@ -74,43 +74,38 @@ TkvScrollDraw TkvScroller::Drag(TDirection direction, int dx) {
     TkvScrollDraw draw;
     switch (direction) {
     case TDirection::tdInfinite:
+        // Both copies move together; the second copy always joins the first
+        // one, and the copies are drawn where they end up.
+        FirstX += dx;
+        if (SecondInUse)
+            SecondX += dx;
         if (dx <= 0) {
-            FirstX += dx;
-            if (FirstX <= Width - Total)
+            if (!SecondInUse && FirstX <= Width - Total) {  // the end has entered: a copy follows on the right
                 SecondInUse = true;
-            if (SecondX <= Width - Total)
+                SecondX = FirstX + Total;
+            }
+            if (SecondInUse && SecondX <= Width - Total)
                 FirstX = SecondX + Total;
-            draw.First = FirstX;
-            if (SecondInUse) {
-                SecondX += dx;
-                draw.HasSecond = true;
-                draw.Second = SecondX;
-                if (SecondX <= -Total) {
-                    SecondX = Width;
-                    SecondInUse = false;
-                }
+            if (SecondInUse && SecondX <= -Total) {
+                SecondX = Width;
+                SecondInUse = false;
             }
         } else {
-            FirstX += dx;
-            bool placed = false;
-            if (FirstX >= 0) {  // the line's start has entered: a copy follows on its left
+            if (FirstX >= 0) {  // the start has entered: a copy follows on the left
                 SecondInUse = true;
                 SecondX = FirstX - Total;
-                placed = true;
             }
-            draw.First = FirstX;
-            if (SecondInUse) {
-                if (!placed)
-                    SecondX += dx;
-                draw.HasSecond = true;
-                draw.Second = SecondX;
-                if (SecondX >= 0)
-                    FirstX = SecondX - Total;
-                if (SecondX >= Width) {
-                    FirstX = SecondX - Total;
-                    SecondInUse = false;
-                }
+            if (SecondInUse && SecondX >= 0)
+                FirstX = SecondX - Total;
+            if (SecondInUse && SecondX >= Width) {
+                FirstX = SecondX - Total;
+                SecondInUse = false;
             }
+        }
+        draw.First = FirstX;
+        if (SecondInUse) {
+            draw.HasSecond = true;
+            draw.Second = SecondX;
         }
         break;
     case TDirection::tdEdgeToEdge:
