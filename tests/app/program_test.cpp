@@ -66,7 +66,6 @@ TEST(Program, StartsOnDamagedInput) {
     tbtest::TempDisc disc;
     QByteArray junk;
     for (int i = 0; i < 3000; ++i) junk.append(static_cast<char>((i * 131 + 7) & 0xFF));
-    junk.replace('=', 'x');  // no entries: nothing that would ask a question at start
     disc.Write("Config.ini", "[Title]\nTitleText=Junk\n[Language]\nLanguageFile=Bad.lng\n" + junk);
     disc.Write("Languages/Bad.lng", junk);
     disc.Write("Languages/Empty.lng", "");

@@ -27,24 +27,37 @@ void OnTerminationSignal(int) {
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
-// SIGTERM and SIGINT (logout, Ctrl+C in a terminal) close the main window the
-// way the user's close does: settings saved, audio released.
-void InstallSignalHandlers(QWidget* window) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
-    QObject::connect(notifier, &QSocketNotifier::activated, window, [window, notifier] {
-        char c;
-        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-        notifier->setEnabled(false);
-        window->close();
-    });
-    struct sigaction sa {};
-    sa.sa_handler = OnTerminationSignal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-}
+// SIGTERM and SIGINT (logout, Ctrl+C in a terminal) close the program the
+// way the user's close does: an open message is dismissed, the main window
+// closes (settings saved, audio released). A signal during start-up ends the
+// program as soon as the main window exists.
+class TerminationSignals : public QObject {
+public:
+    TerminationSignals() {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
+        notifier_ = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+            received_ = true;
+            while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            if (window_) window_->close();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = OnTerminationSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGINT, &sa, nullptr);
+    }
+    void SetWindow(QWidget* window) { window_ = window; }
+    bool Received() const { return received_; }
+
+private:
+    QSocketNotifier* notifier_ = nullptr;
+    QWidget* window_ = nullptr;
+    bool received_ = false;
+};
 
 // The splash reads the language on its own, before the main window exists:
 // the disc title straight from Config.ini, with no fallback.
@@ -65,8 +78,11 @@ std::optional<QString> SplashCaptionFor(const QString& programFolder, const Sett
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    // The sound library must leave SIGTERM and SIGINT to us.
+    qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(kAppName);
+    TerminationSignals termination;
     ApplyBuiltinSkin(app);
 
     const QStringList args = QApplication::arguments();
@@ -102,7 +118,11 @@ int RunProgram(int argc, char** argv) {
         splash.AddProgress(11);
         splash.hide();
     }
-    InstallSignalHandlers(window.get());
+    termination.SetWindow(window.get());
+    if (termination.Received()) {
+        window->close();
+        return 0;
+    }
     window->show();
     const int code = app.exec();
     window.reset();
