@@ -53,6 +53,17 @@ void SendMove(QWidget* w, int x) {
     QApplication::sendEvent(w, &move);
 }
 
+// A double click as the window system delivers it: press, release, double
+// click, release.
+void RealDoubleClick(QWidget* w, QPoint at) {
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
 }  // namespace
 
 class RunningStringTest : public QObject {
@@ -294,7 +305,7 @@ private slots:
         r.show();
         QVERIFY(QTest::qWaitForWindowExposed(&r));
         QSignalSpy spy(&r, &TkvRunningString::OnDblClick);
-        QTest::mouseDClick(&r, Qt::LeftButton, {}, QPoint(50, 5));
+        RealDoubleClick(&r, QPoint(50, 5));
         QCOMPARE(spy.count(), 1);
         QVERIFY(!r.IsDragging());
         QVERIFY(r.IsScrollTimerActive());

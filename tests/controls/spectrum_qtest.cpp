@@ -34,6 +34,17 @@ int LitRows(const TkvSpectrum& s, int column) {
     return rows;
 }
 
+// A double click as the window system delivers it: press, release, double
+// click, release.
+void RealDoubleClick(QWidget* w, QPoint at) {
+    QTest::mousePress(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &dbl);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+}
+
 }  // namespace
 
 class SpectrumTest : public QObject {
@@ -264,13 +275,14 @@ private slots:
     void clickAndDoubleClick() {
         TkvSpectrum s;
         s.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
         QSignalSpy clicks(&s, &TkvSpectrum::OnClick);
         QSignalSpy doubles(&s, &TkvSpectrum::OnDblClick);
         QTest::mouseClick(&s, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
-        QTest::mouseDClick(&s, Qt::LeftButton);
+        RealDoubleClick(&s, QPoint(20, 8));
         QCOMPARE(doubles.count(), 1);
-        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.count(), 2);  // the double click's first click, not its second
     }
 };
 
