@@ -94,8 +94,9 @@ void TkvShapeBtn::ChangePenWidth(int delta) {
 
 void TkvShapeBtn::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
-    if (!isEnabled())
+    if (!isEnabled() || m_hovered)
         return;
+    m_hovered = true;
     if (m_pen.color() == m_brush.color()) {
         m_normalPenColor = m_pen.color();
         const bool blackOrWhite = m_brush.color() == QColor(Qt::black) || m_brush.color() == QColor(Qt::white);
@@ -106,8 +107,9 @@ void TkvShapeBtn::enterEvent(QEnterEvent* event) {
 
 void TkvShapeBtn::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    if (!isEnabled())
+    if (!isEnabled() || !m_hovered)
         return;
+    m_hovered = false;
     m_pen.setColor(m_normalPenColor);
     ChangePenWidth(-1);
 }

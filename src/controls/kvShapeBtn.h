@@ -60,6 +60,7 @@ private:
     QColor m_normalPenColor{Qt::black};
     TShapeType m_shape = TShapeType::stRectangle;
     bool m_pressed = false;
+    bool m_hovered = false;  // enter and leave come in pairs
 };
 
 }  // namespace tb
