@@ -116,9 +116,12 @@ QString MakeTone(const QString& name, const QString& format, double seconds, dou
     const QString dir = FixtureDir();
     const QString path = dir + "/" + name + "." + FormatExtension(format);
     const QString expr = QString("%1*sin(2*PI*%2*t)").arg(o.amplitude, 0, 'g', 17).arg(freq, 0, 'g', 17);
+    // One expression per channel (ffmpeg's own mono to stereo step would
+    // lower the level by 3 dB).
+    QStringList exprs;
+    for (int c = 0; c < std::max(1, o.channels); ++c) exprs << expr;
     QStringList args = {"-v", "error", "-y", "-f", "lavfi", "-i",
-                        QString("aevalsrc=%1:s=%2:d=%3").arg(expr).arg(o.rate).arg(seconds, 0, 'g', 17),
-                        "-ac", QString::number(o.channels)};
+                        QString("aevalsrc=%1:s=%2:d=%3").arg(exprs.join('|')).arg(o.rate).arg(seconds, 0, 'g', 17)};
     args << CodecArgs(format) << o.extra;
     if (format != "ape") args << MetadataArgs(tags);
     // The recipe beside the file: a fixture is remade when it changes.

@@ -136,6 +136,21 @@ void FillFromFile(TagLib::File& f, Kind kind, TagValues* t) {
     }
     FillFrom(f.properties(), t);
     FillFrom(f.tag(), t);
+    if (kind == Kind::Wma) {
+        // ffmpeg and some other writers keep these as plain attributes.
+        const auto* tag = static_cast<TagLib::ASF::File&>(f).tag();
+        auto attr = [&](const char* name) -> QString {
+            if (!tag || !tag->contains(name)) return {};
+            for (const auto& a : tag->attribute(name)) {
+                const QString v = Q(a.toString());
+                if (!v.isEmpty()) return v;
+            }
+            return {};
+        };
+        if (t->comment.isEmpty()) t->comment = attr("Description");
+        if (t->year.isEmpty()) t->year = attr("date");
+        if (t->year.isEmpty()) t->year = attr("year");
+    }
 }
 
 }  // namespace
