@@ -72,6 +72,22 @@ Session::RestoreTarget Session::RestorePlayback() {
     return RestoreTarget::SongList;
 }
 
+std::optional<int> Session::RestoredPerformerRow(const QStringList& items) {
+    if (RestoreStage != 2 || (settings_.RestoreArtStat != 1 && settings_.RestorePlay != 1))
+        return std::nullopt;
+    RestoreStage = 1;
+    const auto name = store_.ReadString(layout_.OptionsKey(), QStringLiteral("ArtPos"));
+    return CollectionScanner::RestoredRow(items, name.value_or(QString()));
+}
+
+std::optional<int> Session::RestoredAlbumRow(const QStringList& items) {
+    if (RestoreStage != 1 || (settings_.RestoreArtStat != 1 && settings_.RestorePlay != 1))
+        return std::nullopt;
+    RestoreStage = 0;
+    const auto name = store_.ReadString(layout_.OptionsKey(), QStringLiteral("AlbPos"));
+    return CollectionScanner::RestoredRow(items, name.value_or(QString()));
+}
+
 QString Session::Joined(const QString& word, const QString& value) {
     return word + QStringLiteral(" - ") + value;
 }

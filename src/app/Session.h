@@ -4,6 +4,7 @@
 // hands it to its panels; tests create it without any window.
 #include "app/DiscLayout.h"
 #include "app/IniFile.h"
+#include "collection/Scanner.h"
 #include "i18n/LanguageMenu.h"
 #include "settings/SettingsStore.h"
 #include "settings/UserSettings.h"
@@ -72,6 +73,13 @@ public:
     LanguageState& Language() { return language_; }
     const LanguageState& Language() const { return language_; }
     const CachedTexts& Texts() const { return texts_; }
+    CollectionScanner& Scanner() { return scanner_; }
+
+    // The performer and album to select at start when a restore option is on:
+    // the remembered name's row (letter case ignored) or 0. The performer is
+    // restored once, then the album once; afterwards both give no value.
+    std::optional<int> RestoredPerformerRow(const QStringList& items);
+    std::optional<int> RestoredAlbumRow(const QStringList& items);
 
     // Start state of the main window.
     bool ShowBrowse = false;
@@ -104,6 +112,7 @@ private:
     UserSettings settings_;
     LanguageState language_;
     CachedTexts texts_;
+    CollectionScanner scanner_{layout_};
 };
 
 }  // namespace tb

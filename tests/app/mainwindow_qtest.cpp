@@ -48,7 +48,13 @@ private slots:
         QCOMPARE(w->Player()->geometry(), QRect(0, 0, 259, 139));
         QCOMPARE(w->Selectors()->PerformerBox->geometry(), QRect(1, 2, 258, 20));
         QCOMPARE(w->StatusLine()->text(), QStringLiteral("Общее время звучания - 00:00:00"));
-        QVERIFY(messages_.isEmpty());
+        // No music folder: only the two special items, and the layout warning once.
+        QCOMPARE(w->Selectors()->PerformerBox->itemText(0), QStringLiteral("Весь диск"));
+        QCOMPARE(w->Selectors()->AlbumBox->count(), 1);
+        QCOMPARE(messages_, QStringList{QStringLiteral(
+            "ВНИМАНИЕ !!!\rВы неправильно заполнили папку Sounds.\rДля нормальной работы программы эту "
+            "папку следует заполнить\rв следующем виде: Sounds\\Имя исполнителя\\Название альбома\\*.mp3. "
+            "\rПример: Sounds\\The doors\\1971-L.A. Woman\\01- The Changeling.mp3")});
 
         // The language submenu: only the built-in entry, checked.
         const QList<QAction*> langs = w->LanguageMenuWidget()->actions();
@@ -72,6 +78,7 @@ private slots:
                        "ver=102\nPhotoPage=Photos\nTextsPage=Texts\nAboutArtPage=Artist\nVideoPage=Video\n"
                        "VisPage=Visuals\nFavorPage=Favourites\nTotalTime=Total time\nLangSubPum1=Russian (built in)\n");
         disc.WriteText("Languages/Old.lng", "PhotoPage=Old photos\n");
+        disc.MakeFolder("Sounds/Performer/Album");
         {
             auto w = Open(disc);
             w->show();
@@ -106,6 +113,37 @@ private slots:
         QCOMPARE(TabTexts(*w).first(), QStringLiteral("Фото"));  // "Internal" was stored
         QVERIFY(!w->Tabs()->isTabVisible(kTabVideo));
         QCOMPARE(messages_.size(), 1);
+    }
+
+    void selectorsListTheDiscAndRestoreTheRememberedNames() {
+        tbtest::TempDisc disc;
+        for (const char* f : {"Sounds/Beta/B1", "Sounds/Beta/B2", "Sounds/alpha/A1"}) disc.MakeFolder(f);
+        {
+            SettingsStore store(disc.SettingsPath());
+            SettingsTransaction tx;
+            const QString key = DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options");
+            tx.WriteInteger(key, "RestoreArtStat", 1);
+            tx.WriteString(key, "ArtPos", "beta");
+            tx.WriteString(key, "AlbPos", "b2");
+            QVERIFY(store.Commit(tx));
+        }
+        auto w = Open(disc);
+        QComboBox* performers = w->Selectors()->PerformerBox;
+        QComboBox* albums = w->Selectors()->AlbumBox;
+        QCOMPARE(performers->count(), 3);
+        QCOMPARE(performers->currentText(), QStringLiteral("Beta"));
+        QCOMPARE(albums->currentText(), QStringLiteral("B2"));
+        QCOMPARE(albums->itemText(2), QStringLiteral("Все Альбомы Исполнителя"));
+        QVERIFY(messages_.isEmpty());
+        // Picking another performer lists its albums, with no restore.
+        performers->setCurrentIndex(0);
+        emit performers->activated(0);
+        QCOMPARE(albums->count(), 2);
+        QCOMPARE(albums->currentIndex(), 0);
+        w->close();
+        SettingsStore after(disc.SettingsPath());
+        QCOMPARE(after.ReadString(DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options"), "ArtPos"),
+                 std::optional<QString>("alpha"));
     }
 
     void restoresThePreviousRunAtTheFirstActivationOnly() {

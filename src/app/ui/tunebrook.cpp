@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
@@ -94,6 +95,8 @@ void TForm1::FormCreate() {
 
     BuildLanguageMenu();
     ApplyLanguage();
+
+    ScanPerformers();
 
     // Every run starts with the built-in skin.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
@@ -184,6 +187,10 @@ void TForm1::BuildMainMenu() {
                        m.favAddAlbum, m.trackInfo, m.saveTrack, m.settings, m.help, m.about})
         a->setEnabled(false);
 
+    connect(selectors_->PerformerBox, &QComboBox::activated, this, [this](int row) {
+        if (row < selectors_->PerformerBox->count() - 1) session_->RememberedPerformerRow = row;
+        ScanAlbums();
+    });
     connect(selectors_->MenuButton, &QToolButton::clicked, this, [this] {
         QToolButton* b = selectors_->MenuButton;
         mainMenu_->popup(b->mapToGlobal(QPoint(0, b->height())));
@@ -312,6 +319,27 @@ void TForm1::UpdateStatusLine() {
         statusLine_->setText(session_->ClockText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat)));
     else
         statusLine_->setText(session_->TotalTimeText(0));
+}
+
+void TForm1::ScanPerformers() {
+    QComboBox* box = selectors_->PerformerBox;
+    const QSignalBlocker block(box);
+    box->clear();
+    QStringList items = session_->Scanner().ScanPerformers();
+    items.append(session_->Texts().AllDisk);
+    box->addItems(items);
+    box->setCurrentIndex(session_->RestoredPerformerRow(items).value_or(session_->RememberedPerformerRow));
+    ScanAlbums();
+}
+
+void TForm1::ScanAlbums() {
+    QComboBox* box = selectors_->AlbumBox;
+    const QSignalBlocker block(box);
+    box->clear();
+    QStringList items = session_->Scanner().ScanAlbums(selectors_->PerformerBox->currentText());
+    items.append(session_->Texts().AllArtAlbums);
+    box->addItems(items);
+    box->setCurrentIndex(session_->RestoredAlbumRow(items).value_or(0));
 }
 
 void TForm1::CheckDiscLayout() {

@@ -78,6 +78,8 @@ private:
     void ApplyTabVisibility();
     void UpdateStatusLine();
     void CheckDiscLayout();
+    void ScanPerformers();
+    void ScanAlbums();
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
 
