@@ -29,7 +29,9 @@ QString DecodeDiscText(const QByteArray& bytes) {
         QStringDecoder dec(QStringConverter::Utf16BE);
         return dec.decode(QByteArrayView(bytes).sliced(2));
     }
-    if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
     return DecodeWindows1251(bytes);
 }
 

@@ -1,16 +1,12 @@
 #include "i18n/LanguageTable.h"
 
+#include "app/TextDecoding.h"
+
 #include <QFile>
-#include <QStringDecoder>
 
 namespace tb {
 
 namespace {
-
-QString DecodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
 
 // Keys are compared without regard to case. Nearly all keys are ASCII, which
 // is folded here directly; QString::toCaseFolded is several times slower.
@@ -27,38 +23,9 @@ QString FoldKey(QStringView key) {
 
 }  // namespace
 
-QString DecodeLanguageFile(const QByteArray& bytes) {
-    const QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        return DecodeWith(QStringConverter::Utf8, view.sliced(3));
-    if (view.startsWith("\xFF\xFE"))
-        return DecodeWith(QStringConverter::Utf16LE, view.sliced(2));
-    if (view.startsWith("\xFE\xFF"))
-        return DecodeWith(QStringConverter::Utf16BE, view.sliced(2));
+QString DecodeLanguageFile(const QByteArray& bytes) { return DecodeDiscText(bytes); }
 
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError()) return text;
-
-    QStringDecoder cp1251("windows-1251", QStringConverter::Flag::Stateless);
-    if (!cp1251.isValid()) return QString::fromLatin1(bytes);  // no code page support at all
-    return cp1251.decode(view);
-}
-
-QStringList SplitLanguageLines(const QString& text) {
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) continue;
-        lines.append(text.mid(start, i - start));
-        if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n')) ++i;
-        start = i + 1;
-    }
-    if (start < n) lines.append(text.mid(start));
-    return lines;
-}
+QStringList SplitLanguageLines(const QString& text) { return SplitLines(text); }
 
 int ParseLanguageVersion(const QString& text) {
     const QString t = text.trimmed();
