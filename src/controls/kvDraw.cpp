@@ -22,8 +22,10 @@ void FillPixels(QImage& image, const QRect& rect, QRgb color) {
     const QRect r = rect & image.rect();
     if (r.isEmpty())
         return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        auto* row = reinterpret_cast<QRgb*>(bits + y * stride);
         for (int x = r.left(); x <= r.right(); ++x)
             row[x] = color;
     }
@@ -36,9 +38,12 @@ void CopyPixels(QImage& dst, const QImage& src, const QRect& rect) {
     if (r.isEmpty())
         return;
     const size_t bytes = static_cast<size_t>(r.width()) * sizeof(QRgb);
+    uchar* dbits = dst.bits();
+    const uchar* sbits = src.constBits();
+    const qsizetype dstride = dst.bytesPerLine(), sstride = src.bytesPerLine();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        std::memcpy(reinterpret_cast<QRgb*>(dst.scanLine(y)) + r.left(),
-                    reinterpret_cast<const QRgb*>(src.constScanLine(y)) + r.left(), bytes);
+        std::memcpy(reinterpret_cast<QRgb*>(dbits + y * dstride) + r.left(),
+                    reinterpret_cast<const QRgb*>(sbits + y * sstride) + r.left(), bytes);
     }
 }
 
@@ -53,9 +58,12 @@ void BlitKeyed(QImage& dst, const QPoint& at, const QImage& src, const QRect& sr
     if (to.isEmpty())
         return;
     from = to.translated(-shift);
+    uchar* dbits = dst.bits();
+    const uchar* sbits = src.constBits();
+    const qsizetype dstride = dst.bytesPerLine(), sstride = src.bytesPerLine();
     for (int dy = 0; dy < to.height(); ++dy) {
-        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(from.top() + dy)) + from.left();
-        auto* d = reinterpret_cast<QRgb*>(dst.scanLine(to.top() + dy)) + to.left();
+        const auto* s = reinterpret_cast<const QRgb*>(sbits + (from.top() + dy) * sstride) + from.left();
+        auto* d = reinterpret_cast<QRgb*>(dbits + (to.top() + dy) * dstride) + to.left();
         for (int dx = 0; dx < to.width(); ++dx) {
             if (s[dx] != key)
                 d[dx] = s[dx];
