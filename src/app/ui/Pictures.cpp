@@ -1,5 +1,6 @@
 #include "app/ui/Pictures.h"
 
+#include <QPainter>
 #include <mutex>
 
 // Resources compiled into a static library are registered only when asked;
@@ -25,6 +26,23 @@ QPixmap LoadPicture(const QString& name) {
     RegisterPictureResources();
     if (name.isEmpty()) return {};
     return QPixmap(PicturePath(name));
+}
+
+}  // namespace tb
+
+namespace tb {
+
+QPixmap MakeFrameStrip(int width) {
+    const QPixmap left = LoadPicture(QStringLiteral("fonL"));
+    const QPixmap middle = LoadPicture(QStringLiteral("fonC"));
+    const QPixmap right = LoadPicture(QStringLiteral("fonR"));
+    QPixmap strip(width, left.height());
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.drawPixmap(0, 0, left);
+    for (int x = left.width(); x < width - right.width(); x += middle.width()) p.drawPixmap(x, 0, middle);
+    p.drawPixmap(width - right.width(), 0, right);
+    return strip;
 }
 
 }  // namespace tb

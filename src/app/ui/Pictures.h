@@ -24,3 +24,11 @@ QImage LoadPictureImage(const QString& name);
 QString PicturePath(const QString& name);
 
 }  // namespace tb
+
+namespace tb {
+
+// A panel background strip `width` pixels wide (a multiple of 7): "fonL" at
+// the left, "fonC" tiles between, "fonR" at the right end.
+QPixmap MakeFrameStrip(int width);
+
+}  // namespace tb

@@ -1,8 +1,10 @@
 #include "collection/ui/SelectorBar.h"
 
+#include "app/ui/Pictures.h"
 #include "i18n/LanguageTable.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QStyle>
 #include <QToolButton>
 
@@ -46,6 +48,12 @@ SelectorBar::SelectorBar(QWidget* parent) : QWidget(parent) {
     AddAlbumButton = Button(this, 112, QStringLiteral("♫"));
     BrowseButton = Button(this, 182, QStyle::SP_DirOpenIcon);
     HelpButton = Button(this, 214, QStringLiteral("?"));
+    strip_ = MakeFrameStrip(252);
+}
+
+void SelectorBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(4, 40, strip_);
 }
 
 void SelectorBar::ApplyLanguage(const LanguageTable& t) {

@@ -29,6 +29,12 @@ public:
     QToolButton* AddAlbumButton;
     QToolButton* BrowseButton;
     QToolButton* HelpButton;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QPixmap strip_;
 };
 
 }  // namespace tb

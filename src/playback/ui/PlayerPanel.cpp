@@ -11,7 +11,7 @@
 
 #include <QLabel>
 #include <QSlider>
-#include <QStyle>
+#include <QPainter>
 #include <QToolButton>
 
 namespace tb {
@@ -33,12 +33,50 @@ QToolButton* PictureButton(QWidget* parent, const QString& picture, const QRect&
     return b;
 }
 
-QToolButton* TransportButton(QWidget* parent, QStyle::StandardPixmap icon, const QRect& geometry) {
+enum class Transport { Previous, Play, Stop, Pause, Next };
+
+// The transport glyphs, drawn light on the dark display.
+QIcon TransportIcon(Transport kind) {
+    QPixmap pm(28, 28);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xc8, 0xd2, 0xdc));
+    auto triangle = [&](qreal x0, qreal x1, qreal top, qreal bottom) {
+        const QPointF pts[3] = {{x0, top}, {x1, (top + bottom) / 2}, {x0, bottom}};
+        p.drawPolygon(pts, 3);
+    };
+    switch (kind) {
+    case Transport::Play: triangle(9, 21, 6, 22); break;
+    case Transport::Stop: p.drawRoundedRect(QRectF(8, 8, 12, 12), 1.5, 1.5); break;
+    case Transport::Pause:
+        p.drawRoundedRect(QRectF(8, 7, 4.5, 14), 1, 1);
+        p.drawRoundedRect(QRectF(15.5, 7, 4.5, 14), 1, 1);
+        break;
+    case Transport::Next:
+        triangle(6, 14, 8, 20);
+        triangle(14, 22, 8, 20);
+        p.drawRect(QRectF(22, 8, 2, 12));
+        break;
+    case Transport::Previous: {
+        p.drawRect(QRectF(4, 8, 2, 12));
+        const QPointF a[3] = {{14, 8}, {6, 14}, {14, 20}};
+        const QPointF b[3] = {{22, 8}, {14, 14}, {22, 20}};
+        p.drawPolygon(a, 3);
+        p.drawPolygon(b, 3);
+        break;
+    }
+    }
+    return QIcon(pm);
+}
+
+QToolButton* TransportButton(QWidget* parent, Transport kind, const QRect& geometry) {
     auto* b = new QToolButton(parent);
     b->setGeometry(geometry);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(TransportIcon(kind));
     b->setIconSize(QSize(14, 14));
     return b;
 }
@@ -109,11 +147,11 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
     PlayLamp->setGeometry(43, 101, 26, 2);
     PauseLamp = new QLabel(this);
     PauseLamp->setGeometry(96, 101, 24, 2);
-    PrevButton = TransportButton(this, QStyle::SP_MediaSkipBackward, QRect(18, 103, 24, 19));
-    PlayButton = TransportButton(this, QStyle::SP_MediaPlay, QRect(43, 103, 26, 19));
-    StopButton = TransportButton(this, QStyle::SP_MediaStop, QRect(70, 103, 25, 19));
-    PauseButton = TransportButton(this, QStyle::SP_MediaPause, QRect(96, 103, 24, 19));
-    NextButton = TransportButton(this, QStyle::SP_MediaSkipForward, QRect(121, 103, 24, 19));
+    PrevButton = TransportButton(this, Transport::Previous, QRect(18, 103, 24, 19));
+    PlayButton = TransportButton(this, Transport::Play, QRect(43, 103, 26, 19));
+    StopButton = TransportButton(this, Transport::Stop, QRect(70, 103, 25, 19));
+    PauseButton = TransportButton(this, Transport::Pause, QRect(96, 103, 24, 19));
+    NextButton = TransportButton(this, Transport::Next, QRect(121, 103, 24, 19));
 
     MuteImage = new QLabel(this);
     MuteImage->setGeometry(170, 106, 16, 16);
