@@ -1,0 +1,132 @@
+#include "collection/Cue.h"
+
+#include "app/DiscFiles.h"
+#include "app/TextDecoding.h"
+
+#include <QFile>
+
+namespace tb {
+
+namespace {
+
+bool IsBlankOrControl(QChar c) { return c.unicode() <= 0x20; }
+
+QString Trimmed(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsBlankOrControl(s.at(b))) ++b;
+    while (e > b && IsBlankOrControl(s.at(e - 1))) --e;
+    return s.mid(b, e - b);
+}
+
+bool ExistsIn(const QStringList& files, const QString& name) {
+    for (const QString& f : files)
+        if (f.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+QString CueTrackKeyword(int n) {
+    return QStringLiteral("TRACK %1 AUDIO").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString ReadCueValue(const QString& line, const QString& keyword, bool timeMode) {
+    const QString t = Trimmed(line);
+    const qsizetype from = keyword.size();
+    if (from > t.size()) return {};
+    if (!timeMode) {
+        const qsizetype quote = t.lastIndexOf(QLatin1Char('"'));
+        if (quote < from) return {};
+        return t.mid(from, quote - from);
+    }
+    // mm:ss:ff, minutes of two digits or more.
+    qsizetype i = from;
+    qint64 minutes = 0;
+    int digits = 0;
+    while (i < t.size() && t.at(i).isDigit() && t.at(i).unicode() < 128 && digits < 9) {
+        minutes = minutes * 10 + (t.at(i).unicode() - '0');
+        ++i;
+        ++digits;
+    }
+    if (digits == 0 || i + 2 >= t.size() || t.at(i) != QLatin1Char(':')) return {};
+    const QChar s1 = t.at(i + 1), s2 = t.at(i + 2);
+    if (s1.unicode() < '0' || s1.unicode() > '9' || s2.unicode() < '0' || s2.unicode() > '9') return {};
+    const int seconds = (s1.unicode() - '0') * 10 + (s2.unicode() - '0');
+    return QString::number(minutes * 60 + seconds);
+}
+
+QString FindSiblingAudio(const QStringList& folderFiles, const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+    for (const char* ext : {".ape", ".flac", ".mp3", ".ogg", ".wav", ".wma"}) {
+        const QString candidate = base + QLatin1String(ext);
+        if (ExistsIn(folderFiles, candidate)) return candidate;
+    }
+    return {};
+}
+
+QString FindSiblingAudio(const QString& folder, const QString& name) {
+    return FindSiblingAudio(ListFolder(folder, ListKind::Files), name);
+}
+
+void AddCuePairs(const QStringList& sheetLines, const QString& sheetName,
+                 const QStringList& folderFiles, CuePairs& pairs) {
+    const QString firstTrack = CueTrackKeyword(1);
+    for (const QString& line : sheetLines) {
+        if (line.contains(kCueFile)) {
+            const QString name = ReadCueValue(line, kCueFile, false);
+            const bool exists = !name.isEmpty() && ExistsIn(folderFiles, name);
+            pairs.append(CuePair{exists ? name : FindSiblingAudio(folderFiles, name), sheetName});
+        }
+        if (line.contains(firstTrack)) break;
+    }
+}
+
+QString SheetFor(const CuePairs& pairs, const QString& fileName) {
+    QString sheet;
+    for (const CuePair& p : pairs)
+        if (p.Audio == fileName) sheet = p.Sheet;
+    return sheet;
+}
+
+std::optional<QStringList> LoadCueLines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    // Sheets are small; a file of more than 16 MB is not a sheet.
+    if (f.size() > 16 * 1024 * 1024) return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    return SplitLines(DecodeDiscText(bytes));
+}
+
+std::optional<QList<CueTrack>> ReadCueTracks(const QStringList& lines, const QString& cueSheet,
+                                             qint64 imageMs) {
+    // Element 0 only receives the first track's start and is dropped.
+    QList<CueTrack> tracks(1);
+    int t = 1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).contains(CueTrackKeyword(t))) continue;
+        ++t;
+        tracks.append(CueTrack{});
+        CueTrack& cur = tracks.last();
+        cur.CueSheet = cueSheet;
+        const QString next = CueTrackKeyword(t);
+        for (qsizetype j = i + 1; j < lines.size(); ++j) {
+            const QString& line = lines.at(j);
+            if (line.contains(next)) break;
+            if (line.contains(kCueTitle)) cur.Title = ReadCueValue(line, kCueTitle, false);
+            if (line.contains(kCuePerformer)) cur.Performer = ReadCueValue(line, kCuePerformer, false);
+            if (line.contains(kCueIndex)) {
+                const QString v = ReadCueValue(line, kCueIndex, true);
+                if (v.isEmpty()) return std::nullopt;
+                cur.Start = v.toInt();
+            }
+            tracks[tracks.size() - 2].End = cur.Start;
+        }
+    }
+    tracks.removeFirst();
+    if (!tracks.isEmpty()) tracks.last().End = int(imageMs < 0 ? -1 : imageMs / 1000);
+    return tracks;
+}
+
+}  // namespace tb

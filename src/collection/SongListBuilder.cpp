@@ -1,0 +1,305 @@
+#include "collection/SongListBuilder.h"
+
+#include "app/DiscFiles.h"
+#include "collection/Fields.h"
+#include "playback/audio/AudioLibrary.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tb {
+
+namespace {
+
+const QStringList kSongSuffixes = {QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("ogg"),
+                                   QStringLiteral("wav"), QStringLiteral("ape"), QStringLiteral("flac")};
+
+bool IsSong(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && kSongSuffixes.contains(name.mid(dot + 1).toLower());
+}
+
+bool IsSheet(const QString& name) { return name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive); }
+
+QString BaseName(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString Slashed(const QString& folder) {
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+struct Task {
+    bool Cue = false;
+    bool NeedsOpen = false;
+    int Source = 0;
+    QString FileName;
+    QString Path;
+    QStringList CueLines;   // CUE images: the sheet
+    QString CueRef;
+    // Measured
+    bool Opened = false;
+    qint64 Ms = -1;
+    QString TagTitle;
+};
+
+// Posting a batch costs the receiving thread a little; batches are handed
+// over at this size or after this long, whichever comes first.
+constexpr int kBatchEntries = 400;
+constexpr qint64 kBatchNs = 20'000'000;
+
+}  // namespace
+
+QString DurationText(qint64 ms) { return QStringLiteral(" ") + FormatTime(2, ms); }
+
+QList<AlbumSource> PerformerSources(const QString& performer, const QStringList& albums) {
+    QList<AlbumSource> out;
+    for (const QString& a : albums) out.append(AlbumSource{performer, a, false});
+    return out;
+}
+
+QList<AlbumSource> DiscSources(const QString& musicPath, const QStringList& allAlbumFolders) {
+    QList<AlbumSource> out;
+    const QString root = Slashed(musicPath);
+    for (QString f : allAlbumFolders) {
+        if (f.startsWith(root)) f = f.mid(root.size());
+        while (f.endsWith(QLatin1Char('/'))) f.chop(1);
+        while (f.startsWith(QLatin1Char('/'))) f.remove(0, 1);
+        const qsizetype slash = f.indexOf(QLatin1Char('/'));
+        if (slash < 0) continue;
+        out.append(AlbumSource{f.left(slash), f.mid(slash + 1), true});
+    }
+    return out;
+}
+
+struct SongListBuild::State {
+    BuildOptions Options;
+    QList<AlbumSource> Sources;
+    BatchFn OnBatch;
+    DoneFn OnDone;
+
+    std::atomic<bool> Cancelled{false};
+    std::atomic<bool> Done{false};
+    std::thread Main;
+
+    std::vector<Task> Tasks;
+    std::unique_ptr<std::atomic<bool>[]> Ready;
+    std::atomic<size_t> NextTask{0};
+
+    std::mutex DeliverMutex;   // guards everything below
+    size_t Delivered = 0;
+    int Number = 0;
+    qint64 TotalMs = 0;
+    BuildBatch Pending;
+    QElapsedTimer SincePost;
+    QList<BuildProblem> Problems;
+
+    QString Folder(const AlbumSource& s) const {
+        return Slashed(Options.MusicPath) + s.Performer + QLatin1Char('/') + s.Album + QLatin1Char('/');
+    }
+    QString TextBase(const AlbumSource& s) const {
+        return Slashed(Options.TextsPath) + s.Performer + QLatin1Char('/') + s.Album + QLatin1Char('/');
+    }
+
+    void List();
+    void Measure(Task& t) const;
+    void Work();
+    void DeliverReady(bool flush);
+    void Assemble(const Task& t);
+    void Run();
+};
+
+void SongListBuild::State::List() {
+    const bool openPlain = Options.AllTime || Options.NameFromTag;
+    for (int si = 0; si < Sources.size(); ++si) {
+        if (Cancelled) return;
+        const AlbumSource& src = Sources.at(si);
+        if (src.Performer.contains(QLatin1Char('/')) || src.Album.contains(QLatin1Char('/'))) continue;
+        const QString folder = Folder(src);
+        const QStringList files = ListFolder(folder, ListKind::Files);
+        CuePairs pairs;
+        QHash<QString, QStringList> sheets;
+        for (const QString& name : files) {
+            if (!IsSheet(name)) continue;
+            auto lines = LoadCueLines(folder + name);
+            if (!lines) {
+                Problems.append(BuildProblem{BuildProblem::UnreadableSheet, folder + name});
+                continue;
+            }
+            AddCuePairs(*lines, name, files, pairs);
+            sheets.insert(name, *lines);
+        }
+        for (const QString& name : files) {
+            if (!IsSong(name)) continue;
+            Task t;
+            t.Source = si;
+            t.FileName = name;
+            t.Path = folder + name;
+            const QString sheet = pairs.isEmpty() ? QString() : SheetFor(pairs, name);
+            if (!sheet.isEmpty()) {
+                t.Cue = true;
+                t.CueLines = sheets.value(sheet);
+                t.CueRef = (src.WholeDisc ? QStringLiteral("/") : QString()) + src.Performer +
+                           QLatin1Char('/') + src.Album + QLatin1Char('/') + sheet;
+                t.NeedsOpen = Options.AllTime;
+            } else {
+                t.NeedsOpen = openPlain;
+            }
+            Tasks.push_back(std::move(t));
+        }
+    }
+}
+
+void SongListBuild::State::Measure(Task& t) const {
+    using namespace AudioLibrary;
+    const Handle h = StreamCreateFile(t.Path, STREAM_DECODE | UNICODE_FLAG);
+    if (!h) return;
+    t.Opened = true;
+    if (Options.AllTime) {
+        // Held as a single-precision number of seconds, then rounded to ms.
+        const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
+        t.Ms = seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
+    }
+    if (Options.NameFromTag && !t.Cue) t.TagTitle = ChannelGetTags(h, "%TITL");
+    StreamFree(h);
+}
+
+void SongListBuild::State::Assemble(const Task& t) {
+    const AlbumSource& src = Sources.at(t.Source);
+    if (t.NeedsOpen && !t.Opened) {
+        Problems.append(BuildProblem{BuildProblem::Unopenable, t.Path});
+        return;
+    }
+    if (!t.Cue) {
+        TPList e;
+        e.Number = QString::number(++Number);
+        const QString base = BaseName(t.FileName);
+        e.Title = Options.NameFromTag && !t.TagTitle.isEmpty() ? t.TagTitle : base;
+        e.Path = t.Path;
+        if (Options.AllTime) {
+            TotalMs += t.Ms;
+            e.Duration = DurationText(t.Ms);
+        }
+        e.TextPath = TextBase(src) + base;
+        e.Enabled = true;
+        Pending.Entries.append(std::move(e));
+        return;
+    }
+    const qint64 imageMs = Options.AllTime ? t.Ms : -1000;
+    const auto tracks = ReadCueTracks(t.CueLines, t.CueRef, imageMs);
+    if (!tracks) {
+        Problems.append(BuildProblem{BuildProblem::BadSheetTime, t.CueRef});
+        return;
+    }
+    if (Options.AllTime && !tracks->isEmpty()) TotalMs += imageMs;
+    for (const CueTrack& k : *tracks) {
+        TPList e;
+        e.Number = QString::number(++Number);
+        e.CueSheet = k.CueSheet;
+        e.Performer = k.Performer;
+        e.Title = k.Title;
+        e.Path = t.Path;
+        e.IsCue = true;
+        e.Enabled = true;
+        e.TextPath = TextBase(src) + k.Title;
+        e.CueStart = k.Start;
+        e.CueEnd = k.End;
+        if (Options.AllTime) e.Duration = DurationText(qint64(k.End - k.Start) * 1000);
+        Pending.Entries.append(std::move(e));
+    }
+}
+
+void SongListBuild::State::DeliverReady(bool flush) {
+    std::lock_guard<std::mutex> lock(DeliverMutex);
+    while (Delivered < Tasks.size() && Ready[Delivered].load(std::memory_order_acquire)) {
+        Assemble(Tasks[Delivered]);
+        // The measured task is not needed any more.
+        Tasks[Delivered] = Task{};
+        ++Delivered;
+    }
+    if (Cancelled || Pending.Entries.isEmpty()) return;
+    if (flush || Pending.Entries.size() >= kBatchEntries || SincePost.nsecsElapsed() >= kBatchNs) {
+        Pending.TotalMs = TotalMs;
+        BuildBatch out = std::move(Pending);
+        Pending = BuildBatch{};
+        SincePost.restart();
+        if (OnBatch) OnBatch(std::move(out));
+    }
+}
+
+void SongListBuild::State::Work() {
+    for (;;) {
+        if (Cancelled) return;
+        const size_t i = NextTask.fetch_add(1);
+        if (i >= Tasks.size()) return;
+        if (Tasks[i].NeedsOpen) Measure(Tasks[i]);
+        Ready[i].store(true, std::memory_order_release);
+        DeliverReady(false);
+    }
+}
+
+void SongListBuild::State::Run() {
+    SincePost.start();
+    List();
+    Ready = std::make_unique<std::atomic<bool>[]>(Tasks.size());
+    for (size_t i = 0; i < Tasks.size(); ++i) Ready[i].store(!Tasks[i].NeedsOpen);
+    bool anyOpen = false;
+    for (const Task& t : Tasks) anyOpen = anyOpen || t.NeedsOpen;
+    int threads = Options.Threads > 0 ? Options.Threads : qBound(1, QThread::idealThreadCount(), 4);
+    if (!anyOpen) threads = 1;
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < threads && !Cancelled; ++k) helpers.emplace_back([this] { Work(); });
+    Work();
+    for (std::thread& h : helpers) h.join();
+    if (Cancelled) return;
+    DeliverReady(true);
+    Done = true;
+    if (OnDone && !Cancelled) OnDone(std::move(Problems));
+}
+
+SongListBuild::SongListBuild(BuildOptions options, QList<AlbumSource> sources, BatchFn onBatch, DoneFn onDone)
+    : state_(std::make_shared<State>()) {
+    state_->Options = std::move(options);
+    state_->Sources = std::move(sources);
+    state_->OnBatch = std::move(onBatch);
+    state_->OnDone = std::move(onDone);
+    State* s = state_.get();
+    s->Main = std::thread([s] { s->Run(); });
+}
+
+SongListBuild::~SongListBuild() { Cancel(); }
+
+void SongListBuild::Cancel() {
+    if (!state_) return;
+    state_->Cancelled = true;
+    Wait();
+}
+
+void SongListBuild::Wait() {
+    if (state_ && state_->Main.joinable() && state_->Main.get_id() != std::this_thread::get_id())
+        state_->Main.join();
+}
+
+bool SongListBuild::Finished() const { return state_ && state_->Done; }
+
+BuildResult BuildSongList(const BuildOptions& options, const QList<AlbumSource>& sources) {
+    BuildResult r;
+    SongListBuild build(
+        options, sources,
+        [&r](BuildBatch&& b) {
+            r.Entries.append(std::move(b.Entries));
+            r.TotalMs = b.TotalMs;
+        },
+        [&r](QList<BuildProblem>&& problems) { r.Problems = std::move(problems); });
+    build.Wait();
+    return r;
+}
+
+}  // namespace tb
