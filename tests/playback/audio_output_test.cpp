@@ -331,4 +331,16 @@ TEST(AudioDevice, PlaysOnItsOwnThreadAndEnds) {
     EXPECT_EQ(StreamCreateFile(path), 0u) << "playing needs an output";
 }
 
+TEST(AudioDevice, FallsBackToTheDummyDriverWithoutASoundDevice) {
+    const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    const bool ok = Init(DEVICE_DEFAULT, 44100, 0);
+    const bool dummy = IsDummyOutput();
+    Free();
+    if (saved.isNull()) qunsetenv("SDL_AUDIODRIVER");
+    else qputenv("SDL_AUDIODRIVER", saved);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(dummy);
+}
+
 }  // namespace
