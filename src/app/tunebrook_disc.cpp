@@ -1,0 +1,409 @@
+// tunebrook-disc: the music collection of a disc as the player sees it.
+//
+//   tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]
+//                  [--no-tags] [--no-lengths] [--json]
+//   tunebrook-disc check DISC
+//
+// Both commands read the disc through the same code as the player: the same
+// folder order, CUE rules, titles, lengths and numbering.
+#include "app/DiscFiles.h"
+#include "app/Session.h"
+#include "collection/Cue.h"
+#include "collection/SongListBuilder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+using namespace tb;
+
+enum Exit { kOk = 0, kProblems = 1, kUsage = 2, kNoDisc = 3, kNotFound = 4 };
+
+const char* const kMainHelp =
+    "Usage: tunebrook-disc COMMAND DISC [OPTIONS]\n"
+    "\n"
+    "Shows a Tunebrook disc's music collection exactly as the player reads it.\n"
+    "DISC is the folder holding Config.ini and the folders it names.\n"
+    "\n"
+    "Commands:\n"
+    "  list    print a song list (one album, all albums of a performer, or the whole disc)\n"
+    "  check   report what the player will not show, or will show wrongly\n"
+    "\n"
+    "Run 'tunebrook-disc COMMAND --help' for the options of a command.\n"
+    "\n"
+    "Exit codes: 0 success, 1 check found problems, 2 bad usage,\n"
+    "3 the disc folder is missing or unreadable, 4 no such performer or album.\n";
+
+const char* const kListHelp =
+    "Usage: tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]\n"
+    "                          [--no-tags] [--no-lengths] [--json]\n"
+    "\n"
+    "Prints the song list the player builds for a selection.\n"
+    "\n"
+    "  --performer NAME  the performer folder (default: the first performer)\n"
+    "  --album NAME      the album folder (default: the performer's first album)\n"
+    "  --all-albums      every album of the performer, in order\n"
+    "  --whole-disc      every album of the disc, in order\n"
+    "  --no-tags         titles from file names instead of tags\n"
+    "  --no-lengths      do not read lengths (the last CUE track then ends at -1)\n"
+    "  --json            one JSON object: {\"entries\": [...], \"totalMs\", \"totalText\"};\n"
+    "                    each entry has number, title, duration, path (relative to DISC),\n"
+    "                    enabled, isCue, cueStart, cueEnd, cueSheet, performer, textPath\n"
+    "\n"
+    "Names are matched exactly, or else without regard to letter case.\n"
+    "Without --no-tags and --no-lengths the disc's Config.ini decides, as in the player.\n";
+
+const char* const kCheckHelp =
+    "Usage: tunebrook-disc check DISC\n"
+    "\n"
+    "Reports what the player will not show or will show wrongly: albums without\n"
+    "songs, CUE sheets whose image file is missing, that have no \"TRACK 01 AUDIO\",\n"
+    "whose track numbers have one digit or whose times cannot be read, CUE sheets\n"
+    "whose FILE name differs in letter case from the image (the image is then listed\n"
+    "as one song), files that cannot be opened, songs without a text, and a music\n"
+    "folder that makes the player show its disc layout warning at start.\n"
+    "Exits with 1 when it finds a problem, 0 when the disc is clean.\n";
+
+void Out(const QString& s) { std::fputs(s.toUtf8().constData(), stdout); }
+void Err(const QString& s) { std::fputs(("tunebrook-disc: " + s + "\n").toUtf8().constData(), stderr); }
+
+// The disc, read as the player reads it, with a settings store of its own so
+// that nothing of the user's settings changes the result.
+struct Disc {
+    QTemporaryDir home;
+    std::unique_ptr<Session> session;
+    QString folder;   // absolute, ends in "/"
+};
+
+int OpenDisc(const QString& arg, Disc& disc) {
+    const QFileInfo fi(arg);
+    if (!fi.exists()) {
+        Err(QStringLiteral("%1: no such folder").arg(arg));
+        return kNoDisc;
+    }
+    if (!fi.isDir()) {
+        Err(QStringLiteral("%1: not a folder").arg(arg));
+        return kNoDisc;
+    }
+    if (!fi.isReadable() || !QDir(arg).isReadable() || !fi.isExecutable()) {
+        Err(QStringLiteral("%1: cannot read the folder").arg(arg));
+        return kNoDisc;
+    }
+    disc.folder = NormaliseProgramFolder(fi.absoluteFilePath());
+    disc.session = std::make_unique<Session>(disc.folder, disc.home.filePath(QStringLiteral("settings.json")));
+    disc.session->Load();
+    disc.session->StartLanguage();
+    return kOk;
+}
+
+QString Relative(const Disc& disc, const QString& path) {
+    return path.startsWith(disc.folder) ? path.mid(disc.folder.size()) : path;
+}
+
+int Match(const QStringList& names, const QString& wanted) {
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i) == wanted) return i;
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(wanted, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+BuildOptions OptionsOf(const Session& s) {
+    BuildOptions o;
+    o.MusicPath = s.Layout().MusicPath();
+    o.TextsPath = s.Layout().FullPath(s.Layout().TextsFolder);
+    o.AllTime = s.Settings().AllTime;
+    o.NameFromTag = s.Settings().NameFromTag;
+    return o;
+}
+
+int List(const QStringList& args) {
+    QString discArg, performer, album;
+    bool havePerformer = false, haveAlbum = false, allAlbums = false, wholeDisc = false;
+    bool noTags = false, noLengths = false, json = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == "--help" || a == "-h") {
+            Out(kListHelp);
+            return kOk;
+        }
+        if (a == "--performer" || a == "--album") {
+            if (i + 1 >= args.size()) {
+                Err(a + " needs a name");
+                return kUsage;
+            }
+            (a == "--performer" ? performer : album) = args.at(++i);
+            (a == "--performer" ? havePerformer : haveAlbum) = true;
+        } else if (a == "--all-albums") allAlbums = true;
+        else if (a == "--whole-disc") wholeDisc = true;
+        else if (a == "--no-tags") noTags = true;
+        else if (a == "--no-lengths") noLengths = true;
+        else if (a == "--json") json = true;
+        else if (a.startsWith("-")) {
+            Err("unknown option " + a + " (see tunebrook-disc list --help)");
+            return kUsage;
+        } else if (discArg.isEmpty()) discArg = a;
+        else {
+            Err("one disc only: " + a);
+            return kUsage;
+        }
+    }
+    if (discArg.isEmpty()) {
+        Err("list needs a DISC folder (see tunebrook-disc list --help)");
+        return kUsage;
+    }
+    if (int(haveAlbum) + int(allAlbums) + int(wholeDisc) > 1) {
+        Err("--album, --all-albums and --whole-disc exclude each other");
+        return kUsage;
+    }
+    if (wholeDisc && havePerformer) {
+        Err("--whole-disc lists every performer; leave out --performer");
+        return kUsage;
+    }
+    Disc disc;
+    if (const int rc = OpenDisc(discArg, disc); rc != kOk) return rc;
+    Session& s = *disc.session;
+    if (noTags) s.Settings().NameFromTag = false;
+    if (noLengths) s.Settings().AllTime = false;
+    const BuildOptions options = OptionsOf(s);
+
+    const QStringList performers = s.Scanner().ScanPerformers();
+    QString listKind, shownPerformer, shownAlbum;
+    QList<AlbumSource> sources;
+    if (wholeDisc) {
+        listKind = "disc";
+        shownPerformer = s.Texts().AllDisk;
+        shownAlbum = s.Texts().AllArtAlbums;
+        sources = DiscSources(options.MusicPath, s.Scanner().AllAlbumFolders());
+    } else {
+        int p = 0;
+        if (havePerformer) {
+            p = Match(performers, performer);
+            if (p < 0) {
+                Err(QStringLiteral("no performer \"%1\" in %2").arg(performer, options.MusicPath));
+                return kNotFound;
+            }
+        }
+        shownPerformer = performers.value(p);
+        QStringList albums = s.Scanner().ScanAlbums(shownPerformer);
+        if (allAlbums) {
+            listKind = "performer";
+            shownAlbum = s.Texts().AllArtAlbums;
+            albums.append(s.Texts().AllArtAlbums);   // the selector's last item, as the player walks it
+            sources = PerformerSources(shownPerformer, albums);
+        } else {
+            listKind = "album";
+            int a = 0;
+            if (haveAlbum) {
+                a = Match(albums, album);
+                if (a < 0) {
+                    Err(QStringLiteral("no album \"%1\" of \"%2\"").arg(album, shownPerformer));
+                    return kNotFound;
+                }
+            }
+            shownAlbum = albums.value(a, s.Texts().AllArtAlbums);
+            sources.append(AlbumSource{shownPerformer, shownAlbum, false});
+        }
+    }
+    const BuildResult r = BuildSongList(options, sources);
+    const QString totalText = s.TotalTimeText(r.TotalMs);
+
+    if (json) {
+        QJsonArray entries;
+        for (const TPList& e : r.Entries) {
+            QJsonObject o;
+            o["number"] = e.Number.toInt();
+            o["title"] = e.Title;
+            o["duration"] = e.Duration.trimmed();
+            o["path"] = Relative(disc, e.Path);
+            o["enabled"] = e.Enabled;
+            o["isCue"] = e.IsCue;
+            o["cueStart"] = e.CueStart;
+            o["cueEnd"] = e.CueEnd;
+            o["cueSheet"] = e.CueSheet;
+            o["performer"] = e.Performer;
+            o["textPath"] = Relative(disc, e.TextPath);
+            entries.append(o);
+        }
+        QJsonObject root;
+        root["list"] = listKind;
+        root["performerItem"] = shownPerformer;
+        root["albumItem"] = shownAlbum;
+        root["entries"] = entries;
+        root["totalMs"] = double(r.TotalMs);
+        root["totalText"] = totalText;
+        Out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
+        return kOk;
+    }
+    Out(QStringLiteral("%1 / %2\n").arg(shownPerformer, shownAlbum));
+    for (const TPList& e : r.Entries) {
+        QString line = QStringLiteral("%1. %2").arg(e.Number.rightJustified(4), e.Title);
+        if (!e.Duration.isEmpty()) line += QStringLiteral("  [%1]").arg(e.Duration.trimmed());
+        line += QStringLiteral("  %1").arg(Relative(disc, e.Path));
+        if (e.IsCue) line += QStringLiteral(" @%1..%2").arg(e.CueStart).arg(e.CueEnd);
+        Out(line + '\n');
+    }
+    Out(totalText + '\n');
+    for (const BuildProblem& p : r.Problems)
+        Err(QStringLiteral("passed over %1 (%2)")
+                .arg(Relative(disc, p.Path),
+                     p.What == BuildProblem::Unopenable ? QStringLiteral("cannot be opened")
+                                                        : QStringLiteral("sheet cannot be read")));
+    return kOk;
+}
+
+// ---- check --------------------------------------------------------------------
+
+struct Report {
+    int count = 0;
+    void Problem(const QString& where, const QString& what) {
+        ++count;
+        Out(QStringLiteral("%1: %2\n").arg(where, what));
+    }
+};
+
+void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, const QStringList& files,
+                Report& report) {
+    const QString where = Relative(disc, folder + sheet);
+    const auto lines = LoadCueLines(folder + sheet);
+    if (!lines) {
+        report.Problem(where, "the sheet cannot be read");
+        return;
+    }
+    bool sawFile = false, sawTrack1 = false;
+    for (const QString& line : *lines) {
+        if (line.contains(kCueFile)) {
+            sawFile = true;
+            const QString name = ReadCueValue(line, kCueFile, false);
+            const QString sibling = FindSiblingAudio(files, name);
+            bool exact = files.contains(name);
+            bool folded = false;
+            for (const QString& f : files) folded = folded || f.compare(name, Qt::CaseInsensitive) == 0;
+            if (!folded && sibling.isEmpty()) {
+                report.Problem(where, QStringLiteral("the image file \"%1\" is missing (no file of that "
+                                                     "name with .ape, .flac, .mp3, .ogg, .wav or .wma either)")
+                                          .arg(name));
+            } else if (folded && !exact) {
+                report.Problem(where, QStringLiteral("FILE names \"%1\", which differs in letter case from "
+                                                     "the file on the disc: the image is listed as one song")
+                                          .arg(name));
+            } else if (!folded && !sibling.isEmpty() && !files.contains(sibling)) {
+                report.Problem(where, QStringLiteral("the image found for \"%1\" is \"%2\" only in another "
+                                                     "letter case: it is listed as one song")
+                                          .arg(name, sibling));
+            }
+        }
+        if (line.contains(CueTrackKeyword(1))) {
+            sawTrack1 = true;
+            break;
+        }
+    }
+    if (!sawFile) report.Problem(where, "the sheet has no FILE line naming its image");
+    static const QRegularExpression oneDigit(QStringLiteral("TRACK [0-9] AUDIO"));
+    bool oneDigitSeen = false;
+    for (const QString& line : *lines) oneDigitSeen = oneDigitSeen || line.contains(oneDigit);
+    if (oneDigitSeen)
+        report.Problem(where, "track numbers are written with one digit (TRACK 1 AUDIO): they must have "
+                              "two (TRACK 01 AUDIO), or the tracks are not listed");
+    else if (!sawTrack1)
+        report.Problem(where, "the sheet has no \"TRACK 01 AUDIO\": it gives no tracks");
+    if (sawTrack1 && !ReadCueTracks(*lines, QString(), 0))
+        report.Problem(where, "an INDEX 01 time cannot be read: the sheet gives no tracks");
+}
+
+int Check(const QStringList& args) {
+    QString discArg;
+    for (const QString& a : args) {
+        if (a == "--help" || a == "-h") {
+            Out(kCheckHelp);
+            return kOk;
+        }
+        if (a.startsWith("-")) {
+            Err("unknown option " + a + " (see tunebrook-disc check --help)");
+            return kUsage;
+        }
+        if (!discArg.isEmpty()) {
+            Err("one disc only: " + a);
+            return kUsage;
+        }
+        discArg = a;
+    }
+    if (discArg.isEmpty()) {
+        Err("check needs a DISC folder (see tunebrook-disc check --help)");
+        return kUsage;
+    }
+    Disc disc;
+    if (const int rc = OpenDisc(discArg, disc); rc != kOk) return rc;
+    Session& s = *disc.session;
+    BuildOptions options = OptionsOf(s);
+    options.AllTime = true;       // open every file, as a player with lengths on does
+    options.NameFromTag = true;
+    Report report;
+
+    const QString music = options.MusicPath;
+    const QStringList performers = s.Scanner().ScanPerformers();
+    if (!QFileInfo(music).isDir()) {
+        report.Problem(Relative(disc, music),
+                       "the music folder is missing: the player shows no songs and its disc layout warning");
+    } else if (performers.isEmpty()) {
+        report.Problem(Relative(disc, music),
+                       "the music folder holds no performer folders: the player shows its disc layout warning");
+    } else if (s.Scanner().ScanAlbums(performers.first()).isEmpty()) {
+        report.Problem(Relative(disc, music + '/' + performers.first()),
+                       "the first performer has no album folders: the player shows its disc layout warning "
+                       "at start");
+    }
+    for (const QString& p : performers)
+        if (s.Scanner().ScanAlbums(p).isEmpty())
+            if (p != performers.first())
+                report.Problem(Relative(disc, music + '/' + p), "the performer has no album folders");
+
+    for (const AlbumSource& src : DiscSources(music, s.Scanner().AllAlbumFolders())) {
+        const QString folder = JoinPath(music, src.Performer + '/' + src.Album + '/');
+        const QStringList files = ListFolder(folder, ListKind::Files);
+        for (const QString& f : files)
+            if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) CheckSheet(disc, folder, f, files, report);
+        const BuildResult r = BuildSongList(options, {AlbumSource{src.Performer, src.Album, false}});
+        for (const BuildProblem& p : r.Problems)
+            if (p.What == BuildProblem::Unopenable)
+                report.Problem(Relative(disc, p.Path), "the file cannot be opened: the player passes over it");
+        if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
+        for (const TPList& e : r.Entries)
+            if (!QFileInfo::exists(e.TextPath + ".txt") && !QFileInfo::exists(e.TextPath + ".rtf"))
+                report.Problem(Relative(disc, e.Path) + (e.IsCue ? " (" + e.Title + ")" : QString()),
+                               QStringLiteral("no song text (%1.txt or .rtf)").arg(Relative(disc, e.TextPath)));
+    }
+    if (report.count == 0) Out("no problems found\n");
+    else Out(QStringLiteral("%1 problem(s) found\n").arg(report.count));
+    return report.count == 0 ? kOk : kProblems;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (args.isEmpty()) {
+        std::fputs(kMainHelp, stderr);
+        return kUsage;
+    }
+    const QString command = args.takeFirst();
+    if (command == "--help" || command == "-h" || command == "help") {
+        Out(kMainHelp);
+        return kOk;
+    }
+    if (command == "list") return List(args);
+    if (command == "check") return Check(args);
+    Err("unknown command " + command + " (see tunebrook-disc --help)");
+    return kUsage;
+}
