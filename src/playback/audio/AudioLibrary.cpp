@@ -125,9 +125,10 @@ struct Engine {
 
     // Output.
     std::mutex outMutex;   // Init / Free
-    enum class Out { None, Device, File } out = Out::None;
-    int outRate = 0;
-    bool dummy = false;
+    enum class Out { None, Device, File };
+    std::atomic<Out> out{Out::None};
+    std::atomic<int> outRate{0};
+    std::atomic<bool> dummy{false};
     bool audioInitDirect = false;
     SDL_AudioDeviceID device = 0;
     int deviceLatency = 0;
@@ -642,7 +643,7 @@ qint64 Render(qint64 frames) {
 qint64 RenderUntilIdle(double maxSeconds, qint64 stepFrames) {
     Engine& e = E();
     if (stepFrames <= 0) stepFrames = 4410;
-    const qint64 limit = qint64(std::max(0.0, maxSeconds) * std::max(e.outRate, 1));
+    const qint64 limit = qint64(std::max(0.0, maxSeconds) * std::max(e.outRate.load(), 1));
     qint64 done = 0;
     auto anyPlaying = [&] {
         for (auto& s : e.playingStreams())
@@ -685,7 +686,7 @@ bool Free() {
         std::fclose(e.file.f);
     }
     e.file = FileOut{};
-    const bool was = e.out != Engine::Out::None;
+    const bool was = e.out.load() != Engine::Out::None;
     e.out = Engine::Out::None;
     e.outRate = 0;
     std::map<Handle, std::shared_ptr<Stream>> gone;

@@ -105,11 +105,16 @@ bool Init(int device = DEVICE_DEFAULT, int freq = 44100, quint32 flags = 0);
 // until Render runs.
 bool InitFile(const QString& wavPath, int freq = 44100, int bits = 32);
 // File output only: mixes `frames` output frames of the playing streams into
-// the file, runs their decoding, effects and analysis exactly as the sound
-// card output would, and returns the frames written (0 with no file output).
+// the file (silence where nothing plays), runs their decoding, effects and
+// analysis exactly as the sound card output would, and returns the frames
+// written (0 with no file output). Positions, states, spectrum and levels
+// then describe the moment just rendered, so a caller can alternate
+// Render(4410) with its own 100 ms tick and see what a listener would.
 qint64 Render(qint64 frames);
 // File output only: renders in steps of `stepFrames` until no stream plays or
-// `maxSeconds` of output have been written; returns the frames written.
+// `maxSeconds` of output have been written; returns the frames written. The
+// last step is rendered whole, so the file ends with up to one step of
+// silence after the last stream ended.
 qint64 RenderUntilIdle(double maxSeconds, qint64 stepFrames = 4410);
 // Resumes the output after Pause (Init starts it already).
 bool Start();
