@@ -3,10 +3,11 @@
 //
 //   control_gallery OUT.png
 //
-// Runs on the offscreen platform (no screen needed). The digit strip and the
-// title-line overlay come from the program's resources when they are built in
-// (":/pictures/digit.png", ":/pictures/audiofon.png"); otherwise the gallery
-// draws stand-ins of the same size and kind.
+// Runs on the offscreen platform (no screen needed). The player display
+// picture, the digit strip, the title-line overlay and the mode buttons' strips
+// come from the program's built-in pictures; where one is missing the gallery
+// draws a stand-in of the same size and kind.
+#include "app/ui/Pictures.h"
 #include "controls/kvButton.h"
 #include "controls/kvColor.h"
 #include "controls/kvLed.h"
@@ -105,13 +106,9 @@ QImage MakeButtonStrip(QSize cell) {
     return strip;
 }
 
-QImage LoadOr(const QString& resource, const QImage& standIn) {
-    if (QFile::exists(resource)) {
-        QImage image(resource);
-        if (!image.isNull())
-            return image;
-    }
-    return standIn;
+QImage LoadOr(const char* name, const QImage& standIn) {
+    const QImage image = LoadPictureImage(QString::fromLatin1(name));
+    return image.isNull() ? standIn : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 // --------------------------------------------------------------- the display
@@ -261,12 +258,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const QImage display = DisplayBackground(QSize(259, 139));
-    const QImage strip = LoadOr(QStringLiteral(":/pictures/digit.png"), MakeDigitStrip());
-    const QImage overlay =
-        LoadOr(QStringLiteral(":/pictures/audiofon.png"), MakeOverlay(display.copy(88, 36, 155, 15)));
+    const QImage display =
+        LoadOr("display", DisplayBackground(QSize(259, 139))).scaled(259, 139).convertToFormat(QImage::Format_RGB32);
+    const QImage strip = LoadOr("digit", MakeDigitStrip());
+    const QImage overlay = LoadOr("audiofon", MakeOverlay(display.copy(88, 36, 155, 15)));
 
-    QImage canvas(1200, 1010, QImage::Format_RGB32);
+    QImage canvas(1200, 1060, QImage::Format_RGB32);
     canvas.fill(QColor(0x10, 0x13, 0x19));
     QPainter p(&canvas);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -306,16 +303,11 @@ int main(int argc, char** argv) {
                 Leave(&play), play.FadeStep();
             dp.drawImage(QPoint(xs[i], 103), play.CurrentImage());
         }
+        const char* modes[3] = {"Eq", "loopPress", "random"};
         for (int i = 0; i < 3; ++i) {
-            TkvShapeBtn lamp;
-            lamp.resize(9, 9);
-            lamp.SetShape(TShapeType::stCircle);
-            lamp.SetBrush(QBrush(i == 0 ? QColor(0, 255, 0) : QColor(0x30, 0x36, 0x40)));
-            lamp.SetPen(QPen(QColor(0x0E, 0x11, 0x16), 1));
-            QImage l(9, 9, QImage::Format_ARGB32_Premultiplied);
-            l.fill(Qt::transparent);
-            lamp.Render(l);
-            dp.drawImage(QPoint(191 + i * 19, 85), l);
+            TkvButton mode;
+            mode.SetImage(LoadOr(modes[i], MakeButtonStrip(QSize(17, 17))));
+            dp.drawImage(QPoint(191 + i * 19, 81), mode.CurrentImage());
         }
     }
     Section(p, 70, QStringLiteral("Player display (designed size, and three times larger)"));
@@ -410,7 +402,7 @@ int main(int argc, char** argv) {
     y = 845;
     Section(p, y, QStringLiteral("Digit display: transparent in the time colour, remaining time, hours, red, opaque"));
     {
-        const QImage back = display.copy(0, 20, 98, 17);
+        const QImage back = display.copy(14, 27, 98, 17);  // where the time display sits
         struct Case { const char* text; quint32 color; bool transparent; QSize size; };
         const Case cases[5] = {{"03:25", 0x00FF80, true, QSize(59, 15)},
                                {"-03:25", 0x00FF80, true, QSize(59, 15)},
@@ -465,6 +457,22 @@ int main(int argc, char** argv) {
             if (k == 5)
                 break;
         }
+        const QImage eq = LoadOr("Eq", MakeButtonStrip(QSize(17, 17)));
+        for (int k = 0; k < 4; ++k) {
+            TkvButton b;
+            b.SetImage(eq);
+            if (k == 1)
+                Enter(&b);
+            if (k == 2) {
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&b, &press);
+            }
+            if (k == 3)
+                b.SetEnabledState(false);
+            Zoomed(p, b.CurrentImage(), 20 + k * 44, y + 58, 2);
+        }
+        Label(p, 200, y + 80, QStringLiteral("the equaliser button's strip: normal, hover, pressed, disabled"), 11);
         const TShapeType shapes[6] = {TShapeType::stRectangle, TShapeType::stSquare, TShapeType::stRoundRect,
                                       TShapeType::stRoundSquare, TShapeType::stEllipse, TShapeType::stCircle};
         const quint32 colors[6] = {0x0080FF, 0xFFFFFF, 0x00FF80, 0xFFFF00, 0x0000FF, 0x000000};
