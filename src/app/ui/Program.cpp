@@ -33,22 +33,27 @@ void OnTerminationSignal(int) {
 // program as soon as the main window exists.
 class TerminationSignals : public QObject {
 public:
-    TerminationSignals() {
+    // Catches the signals at once; they are acted on when the event loop runs.
+    static void Install() {
         if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-        notifier_ = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, [this] {
-            char c;
-            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-            received_ = true;
-            while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-            if (window_) window_->close();
-        });
         struct sigaction sa {};
         sa.sa_handler = OnTerminationSignal;
         sigemptyset(&sa.sa_mask);
         sa.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGINT, &sa, nullptr);
+    }
+    TerminationSignals() {
+        if (g_signalPipe[0] < 0) return;
+        notifier_ = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, [this] {
+            char c;
+            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+            received_ = true;
+            TForm1::RequestTermination();
+            while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+            if (window_) window_->close();
+        });
     }
     void SetWindow(QWidget* window) { window_ = window; }
     bool Received() const { return received_; }
@@ -80,6 +85,7 @@ std::optional<QString> SplashCaptionFor(const QString& programFolder, const Sett
 int RunProgram(int argc, char** argv) {
     // The sound library must leave SIGTERM and SIGINT to us.
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
+    TerminationSignals::Install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kAppName);
     TerminationSignals termination;

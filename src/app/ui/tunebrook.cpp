@@ -58,9 +58,14 @@ struct TForm1::MenuActions {
     QAction* about = nullptr;
 };
 
+static bool g_terminating = false;
+
 void TForm1::SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
 
+void TForm1::RequestTermination() { g_terminating = true; }
+
 void TForm1::ShowMessage(const QString& text, bool error) {
+    if (g_terminating) return;
     if (Hook()) {
         Hook()(text);
         return;

@@ -39,6 +39,9 @@ public:
     // Message boxes go through these so tests can record them instead.
     using MessageHook = std::function<void(const QString& text)>;
     static void SetMessageHook(MessageHook hook);
+    // Once the program is asked to end (a termination signal), no further
+    // message waits for an answer.
+    static void RequestTermination();
 
     // Switches between full and compact width (the toggle button's click).
     void ToggleCompactWidth();
