@@ -1,0 +1,153 @@
+// tunebrook-disc run as a process on generated discs.
+#include "collection_fixtures.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tbtest::PutSong;
+
+QString Program() {
+    return QCoreApplication::applicationDirPath() + "/../src/tunebrook-disc";
+}
+
+struct Outcome {
+    int code = -1;
+    QString out, err;
+};
+
+Outcome Disc(const QStringList& args) {
+    QProcess p;
+    p.start(Program(), args);
+    Outcome r;
+    if (!p.waitForFinished(60000)) return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+class DiscCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo(Program()).isExecutable())
+            GTEST_SKIP() << "tunebrook-disc is not built (" << qPrintable(Program())
+                         << "): build the tunebrook-disc target";
+        if (!tbtest::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    }
+};
+
+TEST_F(DiscCommand, ListsAsTheBuilderDoes) {
+    tbtest::TempDisc disc;
+    PutSong(disc, "Sounds/Alpha/One/01.mp3", "mp3");
+    PutSong(disc, "Sounds/Alpha/One/Image.flac", "flac");
+    disc.WriteText("Sounds/Alpha/One/Image.cue", tbtest::ThreeTrackSheet("Image.wav"));
+    PutSong(disc, "Sounds/Alpha/Two/x.ogg", "ogg");
+    PutSong(disc, "Sounds/beta/Three/y.wav", "wav");
+
+    Outcome r = Disc({"list", disc.Folder(), "--json"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    QJsonObject root = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    QJsonArray entries = root["entries"].toArray();
+    ASSERT_EQ(entries.size(), 4);
+    const QJsonObject track2 = entries[2].toObject();
+    for (const char* key : {"number", "title", "duration", "path", "enabled", "isCue", "cueStart", "cueEnd",
+                            "cueSheet", "performer", "textPath"})
+        EXPECT_TRUE(track2.contains(key)) << key;
+    EXPECT_EQ(track2["number"].toInt(), 3);
+    EXPECT_EQ(track2["title"].toString(), "Two");
+    EXPECT_EQ(track2["duration"].toString(), "00:03");
+    EXPECT_EQ(track2["path"].toString(), "Sounds/Alpha/One/Image.flac");
+    EXPECT_TRUE(track2["isCue"].toBool());
+    EXPECT_EQ(track2["cueStart"].toInt(), 3);
+    EXPECT_EQ(track2["cueEnd"].toInt(), 6);
+    EXPECT_EQ(track2["cueSheet"].toString(), "Alpha/One/Image.cue");
+    EXPECT_EQ(track2["performer"].toString(), "Voice 2");
+    EXPECT_EQ(track2["textPath"].toString(), "Texts/Alpha/One/Two");
+    EXPECT_EQ(root["totalMs"].toInt(), 11000);
+    EXPECT_EQ(root["totalText"].toString(), QString::fromUtf8("Общее время звучания - 00:00:11"));
+
+    r = Disc({"list", disc.Folder(), "--whole-disc", "--no-lengths", "--no-tags", "--json"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    root = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    entries = root["entries"].toArray();
+    ASSERT_EQ(entries.size(), 6);
+    EXPECT_EQ(entries[0].toObject()["title"].toString(), "01");
+    EXPECT_EQ(entries[3].toObject()["cueEnd"].toInt(), -1);
+    EXPECT_EQ(entries[3].toObject()["cueSheet"].toString(), "/Alpha/One/Image.cue");
+    EXPECT_EQ(entries[5].toObject()["path"].toString(), "Sounds/beta/Three/y.wav");
+    EXPECT_EQ(root["totalText"].toString(), QString::fromUtf8("Общее время звучания - (Отключено)"));
+
+    r = Disc({"list", disc.Folder(), "--performer", "ALPHA", "--all-albums"});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains("5. Tag Two  [00:03]  Sounds/Alpha/Two/x.ogg")) << qPrintable(r.out);
+    r = Disc({"list", disc.Folder(), "--performer", "beta", "--album", "Three"});
+    EXPECT_TRUE(r.out.contains("1. y  [00:01]")) << qPrintable(r.out);
+}
+
+TEST_F(DiscCommand, UsageAndMissingThings) {
+    tbtest::TempDisc disc;
+    PutSong(disc, "Sounds/Alpha/One/01.mp3", "mp3");
+    struct Case {
+        QStringList args;
+        int code;
+        QString text;
+    } cases[] = {
+        {{"--help"}, 0, "Usage: tunebrook-disc COMMAND"},
+        {{"list", "--help"}, 0, "--whole-disc"},
+        {{"check", "--help"}, 0, "TRACK 01 AUDIO"},
+        {{}, 2, "Usage"},
+        {{"play", disc.Folder()}, 2, "unknown command"},
+        {{"list", disc.Folder(), "--bogus"}, 2, "unknown option --bogus"},
+        {{"list", disc.Folder(), "--all-albums", "--whole-disc"}, 2, "exclude"},
+        {{"list", disc.Folder() + "nowhere"}, 3, "no such folder"},
+        {{"check", disc.Folder() + "Sounds/Alpha/One/01.mp3"}, 3, "not a folder"},
+        {{"list", disc.Folder(), "--performer", "Gamma"}, 4, "no performer \"Gamma\""},
+        {{"list", disc.Folder(), "--album", "Nine"}, 4, "no album \"Nine\""},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = Disc(c.args);
+        EXPECT_EQ(r.code, c.code) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE((r.out + r.err).contains(c.text)) << qPrintable(c.args.join(' ') + "\n" + r.out + r.err);
+    }
+}
+
+TEST_F(DiscCommand, CheckFindsWhatThePlayerWillNotShow) {
+    tbtest::TempDisc clean;
+    PutSong(clean, "Sounds/Alpha/One/01.mp3", "mp3");
+    clean.WriteText("Texts/Alpha/One/01.txt", "words");
+    Outcome r = Disc({"check", clean.Folder()});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.out);
+    EXPECT_TRUE(r.out.contains("no problems found"));
+
+    tbtest::TempDisc bad;
+    bad.MakeFolder("Sounds/Alpha/Empty");
+    PutSong(bad, "Sounds/Alpha/Full/ok.mp3", "mp3");
+    bad.Write("Sounds/Alpha/Full/broken.ogg", QByteArray(2048, 'z'));
+    bad.WriteText("Sounds/Alpha/Full/gone.cue", tbtest::ThreeTrackSheet("Gone.wav"));
+    PutSong(bad, "Sounds/Alpha/Full/Short.flac", "flac");
+    bad.WriteText("Sounds/Alpha/Full/short.cue", tbtest::ThreeTrackSheet("Short.flac", "TRACK %1 AUDIO", false));
+    PutSong(bad, "Sounds/Alpha/Full/Case.flac", "flac");
+    bad.WriteText("Sounds/Alpha/Full/case.cue", tbtest::ThreeTrackSheet("case.FLAC"));
+    r = Disc({"check", bad.Folder()});
+    EXPECT_EQ(r.code, 1);
+    for (const char* expected :
+         {"Sounds/Alpha/Empty/: the album has no songs", "broken.ogg: the file cannot be opened",
+          "gone.cue: the image file \"Gone.wav\" is missing", "short.cue: track numbers are written with one digit",
+          "case.cue: FILE names \"case.FLAC\"", "ok.mp3: no song text"})
+        EXPECT_TRUE(r.out.contains(expected)) << expected << "\n" << qPrintable(r.out);
+
+    tbtest::TempDisc noMusic;
+    noMusic.WriteText("Config.ini", "[Directories]\nmusic=Songs\n");
+    r = Disc({"check", noMusic.Folder()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains("the music folder is missing")) << qPrintable(r.out);
+}
+
+}  // namespace
