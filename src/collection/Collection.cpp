@@ -325,6 +325,14 @@ void Collection::RefreshTotalText() {
     totalTimeText_ = session_.TotalTimeText(totalMs_);
 }
 
+bool Collection::ClockMode() const { return session_.Settings().TimeOn == 1; }
+
+void Collection::ToggleTimeMode() { session_.Settings().TimeOn = ClockMode() ? 0 : 1; }
+
+QString Collection::StatusText(const QString& timeOfDay) const {
+    return ClockMode() ? session_.ClockText(timeOfDay) : totalTimeText_;
+}
+
 // ---- The list ------------------------------------------------------------------
 
 void Collection::AdoptBrowse(int row) {

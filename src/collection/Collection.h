@@ -101,6 +101,11 @@ public:
     qint64 TotalMs() const { return totalMs_; }
     // "TotalTime - hh:mm:ss", or the "TotalTimeDis" text when lengths are off.
     const QString& TotalTimeText() const { return totalTimeText_; }
+    // The total-time label under the list: the total, or in clock mode
+    // ("TimeOn" 1, a 100 ms timer running) "CurSysTime - " + the time of day.
+    bool ClockMode() const;
+    void ToggleTimeMode();
+    QString StatusText(const QString& timeOfDay) const;
 
     void AdoptBrowse(int row);
     void ToggleRandomOrder(const std::function<int(int)>& random = {});

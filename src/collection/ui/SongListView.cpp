@@ -1,0 +1,287 @@
+#include "collection/ui/SongListView.h"
+
+#include "app/ui/Pictures.h"
+#include "collection/Collection.h"
+#include "controls/kvColor.h"
+#include "i18n/LanguageTable.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace tb {
+
+// ---- Model -----------------------------------------------------------------------
+
+SongListModel::SongListModel(Collection& collection, QObject* parent)
+    : QAbstractListModel(parent), collection_(collection) {
+    // The Collection has already changed its lists when it reports; the
+    // model only tells the view.
+    connect(&collection_, &Collection::RowsReset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&collection_, &Collection::RowsAppended, this, [this](int first, int count) {
+        beginInsertRows({}, first, first + count - 1);
+        endInsertRows();
+    });
+    connect(&collection_, &Collection::RowChanged, this, [this](int row) {
+        emit dataChanged(index(row), index(row));
+    });
+    connect(&collection_, &Collection::RowMoved, this, [this](int, int) {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+    });
+}
+
+int SongListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : collection_.Lists().RowCount();
+}
+
+QVariant SongListModel::data(const QModelIndex& index, int role) const {
+    const TPList* e = collection_.Lists().EntryAt(index.row());
+    if (!e) return {};
+    switch (role) {
+    case Qt::DisplayRole: return e->Title;
+    case Qt::ToolTipRole: return e->TitleClipped ? e->Title : QString();
+    case Qt::CheckStateRole: return e->Enabled ? Qt::Checked : Qt::Unchecked;
+    default: return {};
+    }
+}
+
+// ---- Delegate ----------------------------------------------------------------------
+
+SongListDelegate::SongListDelegate(Collection& collection, const SongListLook& look, QObject* parent)
+    : QStyledItemDelegate(parent), collection_(collection), look_(look),
+      on_(LoadPicture(QStringLiteral("sw_on"))), off_(LoadPicture(QStringLiteral("sw_off"))) {}
+
+QSize SongListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    return QSize(option.rect.width(), look_.RowHeight);
+}
+
+QString SongListDelegate::RowText(int row) const {
+    const TPList* e = collection_.Lists().EntryAt(row);
+    if (!e) return {};
+    return look_.Numbers ? e->Number + QStringLiteral(". ") + e->Title : e->Title;
+}
+
+QString SongListDelegate::WordElided(const QString& text, const QFontMetrics& fm, int width) {
+    if (fm.horizontalAdvance(text) <= width) return text;
+    const QString dots = QStringLiteral("...");
+    // Longest run of whole words that fits with the ellipsis.
+    qsizetype cut = text.size();
+    while ((cut = text.lastIndexOf(QLatin1Char(' '), cut - 1)) > 0) {
+        const QString candidate = text.left(cut).trimmed() + dots;
+        if (fm.horizontalAdvance(candidate) <= width) return candidate;
+    }
+    return fm.elidedText(text, Qt::ElideRight, qMax(0, width));
+}
+
+void SongListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int row = index.row();
+    TPList* e = collection_.Lists().EntryAt(row);
+    if (!e) return;
+    const QRect r = option.rect;
+    p->save();
+    if (option.state & QStyle::State_Selected)
+        p->fillRect(r, option.palette.highlight());
+    else
+        p->fillRect(r, ColorFromRgbValue(look_.Background));
+
+    QColor color = ColorFromRgbValue(look_.TextColor);
+    if (collection_.NotePlayingRow(row)) color = ColorFromRgbValue(look_.PlayColor);
+
+    const QFontMetrics fm = option.fontMetrics;
+    const int w = look_.Lengths ? fm.horizontalAdvance(QStringLiteral(" 00:00")) + 5 : 0;
+    const QString text = RowText(row);
+    const int textWidth = fm.horizontalAdvance(text);
+    int textLeft = r.left() + 4;
+    if (look_.Checkboxes) {
+        const QPixmap& glyph = e->Enabled ? on_ : off_;
+        p->drawPixmap(r.left() + 2, r.top() + 2, glyph);
+        if (!e->Enabled) color = ColorFromRgbValue(look_.DisabledColor);
+        textLeft = r.left() + (on_.isNull() ? 9 : on_.width()) + 13;
+    }
+    const QRect area(textLeft, r.top(), qMax(0, r.right() + 1 - w - textLeft), r.height());
+    p->setPen(color);
+    p->setFont(option.font);
+    p->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, WordElided(text, fm, area.width()));
+    if (look_.Lengths)
+        p->drawText(QRect(r.right() + 1 - w, r.top(), w, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    e->Duration);
+    if (area.width() < textWidth) e->TitleClipped = true;
+    p->restore();
+}
+
+// ---- View ---------------------------------------------------------------------------
+
+SongListView::SongListView(Collection& collection, QWidget* parent)
+    : QListView(parent), collection_(collection) {
+    model_ = new SongListModel(collection, this);
+    delegate_ = new SongListDelegate(collection, look_, this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setMouseTracking(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);   // rows are moved by the list itself (see the mouse handlers)
+    connect(&collection_, &Collection::SelectRow, this, [this](int row) {
+        if (row >= 0 && row < model_->rowCount()) setCurrentIndex(model_->index(row));
+    });
+    SetLook(look_);
+}
+
+void SongListView::SetLook(const SongListLook& look) {
+    look_ = look;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, ColorFromRgbValue(look_.Background));
+    pal.setColor(QPalette::Text, ColorFromRgbValue(look_.TextColor));
+    setPalette(pal);
+    viewport()->update();
+}
+
+int SongListView::CheckZone() const {
+    const QPixmap on = LoadPicture(QStringLiteral("sw_on"));
+    return (on.isNull() ? 9 : on.width()) + 6;
+}
+
+void SongListView::mousePressEvent(QMouseEvent* e) {
+    lastPos_ = e->position().toPoint();
+    emit Pressed();
+    if (lastPos_.x() <= CheckZone()) {
+        const QModelIndex at = indexAt(lastPos_);
+        if (at.isValid()) collection_.ToggleEnabled(at.row());
+    }
+    QListView::mousePressEvent(e);
+    pressed_ = true;
+    dragging_ = false;
+    pressPos_ = lastPos_;
+    dragSource_ = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (const TPList* entry = collection_.Lists().EntryAt(dragSource_)) emit SongTextRequested(entry->TextPath);
+}
+
+void SongListView::mouseMoveEvent(QMouseEvent* e) {
+    lastPos_ = e->position().toPoint();
+    if (!pressed_) {
+        QListView::mouseMoveEvent(e);
+        return;
+    }
+    if (!dragging_ && (lastPos_ - pressPos_).manhattanLength() >= QApplication::startDragDistance())
+        dragging_ = dragSource_ >= 0;
+    if (dragging_) {
+        const QModelIndex at = indexAt(lastPos_);
+        if (at.isValid()) setCurrentIndex(at);
+        else clearSelection();
+    }
+}
+
+void SongListView::mouseReleaseEvent(QMouseEvent* e) {
+    lastPos_ = e->position().toPoint();
+    const bool wasDragging = dragging_;
+    pressed_ = false;
+    dragging_ = false;
+    if (!wasDragging) {
+        QListView::mouseReleaseEvent(e);
+        return;
+    }
+    const QModelIndex target = indexAt(lastPos_);
+    if (model_->rowCount() > 0 && target.isValid() && selectionModel()->isSelected(target))
+        collection_.MoveRow(dragSource_, target.row());
+    else if (dragSource_ >= 0 && dragSource_ < model_->rowCount())
+        setCurrentIndex(model_->index(dragSource_));
+}
+
+void SongListView::mouseDoubleClickEvent(QMouseEvent* e) {
+    lastPos_ = e->position().toPoint();
+    const QModelIndex at = indexAt(lastPos_);
+    if (!at.isValid() || !selectionModel()->isSelected(at)) return;
+    collection_.RowDoubleClicked(at.row());
+}
+
+bool SongListView::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const TPList* entry = collection_.Lists().EntryAt(indexAt(help->pos()).row());
+        if (entry && entry->TitleClipped) QToolTip::showText(help->globalPos(), entry->Title, viewport());
+        else QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(e);
+}
+
+// ---- Context menu -----------------------------------------------------------------------
+
+SongListMenu::SongListMenu(Collection& collection, QWidget* parent) : QObject(parent) {
+    menu_ = new QMenu(parent);
+    Play = menu_->addMenu(QStringLiteral("Проиграть"));
+    PlayAlbum = Play->addAction(QString());
+    PlayPerformer = Play->addAction(QString());
+    PlayDisc = Play->addAction(QString());
+    Favourites = menu_->addMenu(QStringLiteral("Избранное"));
+    FavouritesPlay = Favourites->addAction(QString());
+    FavouritesAddChecked = Favourites->addAction(QStringLiteral("Добавить отмеченные в избранное"));
+    FavouritesAddAlbum = Favourites->addAction(QString());
+    TrackInfo = menu_->addAction(QStringLiteral("Информация о песне"));
+    menu_->addSeparator();
+    Skin = menu_->addMenu(QStringLiteral("Скин"));
+    SkinLoad = Skin->addAction(QString());
+    SkinLoad->setEnabled(false);
+    SkinBuiltin = Skin->addAction(QString());
+    menu_->addSeparator();
+    SaveFile = menu_->addAction(QStringLiteral("Сохранить файл"));
+    Settings = menu_->addAction(QStringLiteral("Настройки"));
+    Language = menu_->addMenu(QStringLiteral("Язык интерфейса"));
+    menu_->addSeparator();
+    Help = menu_->addAction(QStringLiteral("Справка"));
+    About = menu_->addAction(QStringLiteral("О программе"));
+    // Commands whose parts are not built yet are shown but cannot be chosen.
+    for (QAction* a : {FavouritesPlay, FavouritesAddChecked, FavouritesAddAlbum, TrackInfo, SaveFile, Settings,
+                       Help, About})
+        a->setEnabled(false);
+    connect(PlayAlbum, &QAction::triggered, &collection, &Collection::PlayAlbumCommand);
+    connect(PlayPerformer, &QAction::triggered, &collection, &Collection::PlayPerformerCommand);
+    connect(PlayDisc, &QAction::triggered, &collection, &Collection::PlayDiscCommand);
+}
+
+void SongListMenu::Attach(QWidget* list) {
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
+        QWidget* from = list;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(list)) from = area->viewport();
+        menu_->popup(from->mapToGlobal(pos));
+    });
+}
+
+void SongListMenu::ApplyLanguage(const LanguageTable& t) {
+    auto text = [&t](const char* key) { return t.LookUpText(QString::fromLatin1(key)); };
+    Play->setTitle(text("PlayPum"));
+    PlayAlbum->setText(text("PlaySubPum1"));
+    PlayPerformer->setText(text("PlaySubPum2"));
+    PlayDisc->setText(text("PlaySubPum3"));
+    Favourites->setTitle(text("FavorPum"));
+    FavouritesPlay->setText(text("FavorSubPum1"));
+    FavouritesAddChecked->setText(text("FavorSubPum2"));
+    FavouritesAddAlbum->setText(text("FavorSubPum3"));
+    TrackInfo->setText(text("TrackInfo"));
+    Skin->setTitle(text("SkinPum"));
+    SkinLoad->setText(text("SkinSubPum1"));
+    SkinBuiltin->setText(text("SkinSubPum2"));
+    SaveFile->setText(text("SaveTrackPum"));
+    Settings->setText(text("SettingsPum"));
+    Language->setTitle(text("LangPum"));
+    Help->setText(text("HelpPum"));
+    About->setText(text("AboutPum"));
+}
+
+void SongListMenu::SetCheckboxesShown(bool shown) {
+    // Enabling it again when check boxes are shown is up to the favourites
+    // commands, which are not part of the program yet.
+    if (!shown) FavouritesAddChecked->setEnabled(false);
+}
+
+}  // namespace tb

@@ -1,0 +1,139 @@
+#pragma once
+// The main song list: one row per order item of the shown buffer, each drawn
+// by the list itself: check box, running number, title cut with an ellipsis,
+// length at the right; the playing song and unchecked songs in their colours.
+// A press near the left edge toggles a song's check mark, a drag moves a row,
+// a double click plays it. Everything the rows show and every change goes
+// through the Collection; the widget keeps only what the pointer did.
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+class QMenu;
+
+namespace tb {
+
+class Collection;
+class LanguageTable;
+
+// How the rows look: the "Checkbox", "numeration" and "AllTime" options and
+// the colours (0x00BBGGRR values) of the settings.
+struct SongListLook {
+    bool Checkboxes = true;
+    bool Numbers = true;
+    bool Lengths = true;
+    quint32 TextColor = 0x9D9D9D;       // "FColorAlbumSongs"
+    quint32 PlayColor = 0x0000FF;       // "PlayColor"
+    quint32 DisabledColor = 0x595959;   // "DisabledSongColor"
+    quint32 Background = 0x000000;
+    int RowHeight = 20;
+};
+
+class SongListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit SongListModel(Collection& collection, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Collection& collection() const { return collection_; }
+
+private:
+    Collection& collection_;
+};
+
+class SongListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    SongListDelegate(Collection& collection, const SongListLook& look, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The text of row `row`: number, ". " and title, or the title alone.
+    QString RowText(int row) const;
+    // Cuts `text` to `width` with an ellipsis after the last word that fits
+    // (inside the word when not even the first fits).
+    static QString WordElided(const QString& text, const QFontMetrics& fm, int width);
+
+private:
+    Collection& collection_;
+    const SongListLook& look_;
+    QPixmap on_, off_;
+};
+
+class SongListView : public QListView {
+    Q_OBJECT
+public:
+    explicit SongListView(Collection& collection, QWidget* parent = nullptr);
+
+    void SetLook(const SongListLook& look);
+    const SongListLook& Look() const { return look_; }
+    SongListModel* Model() const { return model_; }
+    // Width of the check-box zone at the left edge (glyph width + 6).
+    int CheckZone() const;
+    // The row a drag started from (-1 when none).
+    int DragSourceRow() const { return dragSource_; }
+
+signals:
+    // A press in this list: it is now the drag source list (the favourites
+    // list clears its selection).
+    void Pressed();
+    // Show the song text of `textPath` (a row was selected by a press).
+    void SongTextRequested(const QString& textPath);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    Collection& collection_;
+    SongListLook look_;
+    SongListModel* model_;
+    SongListDelegate* delegate_;
+    QPoint lastPos_;
+    QPoint pressPos_;
+    bool pressed_ = false;
+    bool dragging_ = false;
+    int dragSource_ = -1;
+};
+
+// The list's context menu: "Проиграть" with the three play commands,
+// "Избранное" with its three items, track information, skins, save file,
+// settings, the language submenu, help and about. Play items run the
+// Collection's commands; the others are exposed for the window to connect.
+class SongListMenu : public QObject {
+    Q_OBJECT
+public:
+    SongListMenu(Collection& collection, QWidget* parent);
+    QMenu* Menu() const { return menu_; }
+    // Shows the menu on a right click of `list`.
+    void Attach(QWidget* list);
+    void ApplyLanguage(const LanguageTable& t);
+    // With check boxes hidden, adding the checked songs is not offered.
+    void SetCheckboxesShown(bool shown);
+
+    QMenu* Play;
+    QAction* PlayAlbum;
+    QAction* PlayPerformer;
+    QAction* PlayDisc;
+    QMenu* Favourites;
+    QAction* FavouritesPlay;
+    QAction* FavouritesAddChecked;
+    QAction* FavouritesAddAlbum;
+    QAction* TrackInfo;
+    QMenu* Skin;
+    QAction* SkinLoad;
+    QAction* SkinBuiltin;
+    QAction* SaveFile;
+    QAction* Settings;
+    QMenu* Language;
+    QAction* Help;
+    QAction* About;
+
+private:
+    QMenu* menu_;
+};
+
+}  // namespace tb
