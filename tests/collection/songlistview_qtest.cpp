@@ -1,0 +1,227 @@
+// The main song list on the offscreen platform: drawing, the check-box zone,
+// hints, drags, double clicks and the context menu.
+#include "app/Session.h"
+#include "collection/Collection.h"
+#include "collection/ui/SongListView.h"
+
+#include "TempDisc.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QtTest>
+
+using namespace tb;
+
+namespace {
+
+struct FakePlayback : PlaybackPort {
+    bool playing = false;
+    QList<int> started;
+    bool IsPlaying() const override { return playing; }
+    void StartPlaying(int row) override { started.append(row); }
+};
+
+// Counts pixels of `img` inside `r` whose colour is dominated by one channel.
+int Dominated(const QImage& img, const QRect& r, char channel) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const int v[3] = {c.red(), c.green(), c.blue()};
+            const int i = channel == 'r' ? 0 : channel == 'g' ? 1 : 2;
+            if (v[i] > 120 && v[(i + 1) % 3] < 60 && v[(i + 2) % 3] < 60) ++n;
+        }
+    return n;
+}
+
+}  // namespace
+
+class SongListViewTest : public QObject {
+    Q_OBJECT
+
+    tbtest::TempDisc disc_;
+    std::unique_ptr<Session> session_;
+    FakePlayback playback_;
+    std::unique_ptr<Collection> c_;
+    std::unique_ptr<SongListView> view_;
+
+    void Fill(int n) {
+        c_->Lists().ClearShown();
+        for (int i = 0; i < n; ++i) {
+            TPList e;
+            e.Title = i == 2 ? QStringLiteral("A rather long title of the third song") : QStringLiteral("Song %1").arg(i + 1);
+            e.Number = QString::number(i + 1);
+            e.Duration = QStringLiteral(" 0%1:00").arg(i);
+            e.Enabled = true;
+            e.TextPath = QStringLiteral("/texts/%1").arg(i + 1);
+            c_->Lists().AppendShown(e);
+        }
+        emit c_->RowsReset();
+    }
+    QPoint RowPoint(int row, int x = 60) const {
+        const QRect r = view_->visualRect(view_->Model()->index(row));
+        return QPoint(x, r.center().y());
+    }
+    QList<int> Order() const {
+        QList<int> out;
+        for (const OrderItem& o : c_->Lists().SongOrder) out << o.Index;
+        return out;
+    }
+
+private slots:
+    void init() {
+        session_ = std::make_unique<Session>(disc_.Folder(), disc_.SettingsPath());
+        session_->Load();
+        session_->StartLanguage();
+        playback_ = FakePlayback{};
+        c_ = std::make_unique<Collection>(*session_, &playback_);
+        view_ = std::make_unique<SongListView>(*c_);
+        SongListLook look;
+        look.TextColor = 0x00FF00;
+        look.PlayColor = 0x0000FF;
+        look.DisabledColor = 0xFF0000;
+        view_->SetLook(look);
+        view_->resize(258, 200);
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        Fill(6);
+    }
+    void cleanup() {
+        view_.reset();
+        c_.reset();
+        session_.reset();
+    }
+
+    void drawsCheckBoxesNumbersLengthsAndColours() {
+        playback_.playing = true;
+        c_->Lists().PlayingIndex = 1;
+        c_->Lists().Songs[3].Enabled = false;
+        view_->viewport()->update();
+        QTest::qWait(20);
+        QImage img = view_->viewport()->grab().toImage();
+        const QRect row0 = view_->visualRect(view_->Model()->index(0));
+        const QRect row1 = view_->visualRect(view_->Model()->index(1));
+        const QRect row3 = view_->visualRect(view_->Model()->index(3));
+        QCOMPARE(row0.height(), 20);
+        // Normal, playing and unchecked rows in their colours.
+        QVERIFY(Dominated(img, row0.adjusted(20, 0, 0, 0), 'g') > 20);
+        QVERIFY(Dominated(img, row1.adjusted(20, 0, 0, 0), 'r') > 20);
+        QCOMPARE(Dominated(img, row1.adjusted(20, 0, 0, 0), 'g'), 0);
+        QVERIFY(Dominated(img, row3.adjusted(20, 0, 0, 0), 'b') > 20);
+        QCOMPARE(session_->PlayRow, 1);   // drawing keeps PlayRow on the playing entry
+        // The check box glyphs differ between a checked and an unchecked row.
+        const QImage box0 = img.copy(QRect(row0.left() + 2, row0.top() + 2, 9, 9));
+        const QImage box3 = img.copy(QRect(row3.left() + 2, row3.top() + 2, 9, 9));
+        QVERIFY(box0 != box3);
+        // The length sits at the right edge.
+        const int w = view_->fontMetrics().horizontalAdvance(" 00:00") + 5;
+        QVERIFY(Dominated(img, QRect(row0.right() - w, row0.top(), w, row0.height()), 'g') > 5);
+        QCOMPARE(view_->itemDelegate()->metaObject()->className(), "tb::SongListDelegate");
+        auto* d = static_cast<SongListDelegate*>(view_->itemDelegate());
+        QCOMPARE(d->RowText(2), QStringLiteral("3. A rather long title of the third song"));
+
+        // Browsing: no playing colour.
+        session_->ShowBrowse = true;
+        QVERIFY(!c_->PlayingHighlight());
+        session_->ShowBrowse = false;
+    }
+
+    void narrowRowsAreCutAtWordsAndHinted() {
+        const QFontMetrics fm = view_->fontMetrics();
+        const QString cut = SongListDelegate::WordElided("alpha beta gamma delta", fm,
+                                                          fm.horizontalAdvance("alpha beta gam..."));
+        QCOMPARE(cut, QStringLiteral("alpha beta..."));
+        QCOMPARE(SongListDelegate::WordElided("short", fm, 500), QStringLiteral("short"));
+
+        view_->resize(170, 200);
+        view_->viewport()->repaint();
+        QVERIFY(c_->Lists().Songs[2].TitleClipped);
+        QVERIFY(!c_->Lists().Songs[0].TitleClipped);
+        QCOMPARE(view_->Model()->data(view_->Model()->index(2), Qt::ToolTipRole).toString(),
+                 c_->Lists().Songs[2].Title);
+        QCOMPARE(view_->Model()->data(view_->Model()->index(0), Qt::ToolTipRole).toString(), QString());
+    }
+
+    void pressInTheCheckZoneToggles() {
+        QSignalSpy texts(view_.get(), &SongListView::SongTextRequested);
+        QCOMPARE(view_->CheckZone(), 15);
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, RowPoint(1, 14));
+        QVERIFY(!c_->Lists().Songs[1].Enabled);
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, RowPoint(1, 40));
+        QVERIFY(!c_->Lists().Songs[1].Enabled);
+        QCOMPARE(texts.last().at(0).toString(), QStringLiteral("/texts/2"));
+        // Without check boxes the zone still toggles.
+        SongListLook look = view_->Look();
+        look.Checkboxes = false;
+        view_->SetLook(look);
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, RowPoint(1, 3));
+        QVERIFY(c_->Lists().Songs[1].Enabled);
+    }
+
+    void dragMovesRowsAndKeepsNumbers() {
+        QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, RowPoint(4));
+        QTest::mouseMove(view_->viewport(), RowPoint(2));
+        QTest::mouseMove(view_->viewport(), RowPoint(0));
+        QTest::mouseRelease(view_->viewport(), Qt::LeftButton, {}, RowPoint(0));
+        QCOMPARE(Order(), (QList<int>{4, 0, 1, 2, 3, 5}));
+        QCOMPARE(c_->Lists().EntryAt(0)->Number, QStringLiteral("5"));
+        QCOMPARE(view_->currentIndex().row(), 0);
+
+        // Dropped below the last row: nothing moves.
+        const QPoint below(60, view_->visualRect(view_->Model()->index(5)).bottom() + 30);
+        QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, RowPoint(1));
+        QTest::mouseMove(view_->viewport(), RowPoint(3));
+        QTest::mouseMove(view_->viewport(), below);
+        QTest::mouseRelease(view_->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(Order(), (QList<int>{4, 0, 1, 2, 3, 5}));
+    }
+
+    void doubleClickPlaysTheRow() {
+        QTest::mouseClick(view_->viewport(), Qt::LeftButton, {}, RowPoint(3));
+        QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, RowPoint(3));
+        QCOMPARE(playback_.started, QList<int>{3});
+        QCOMPARE(session_->PlayRow, 3);
+        // Below the last row: nothing.
+        QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, QPoint(60, 190));
+        QCOMPARE(playback_.started.size(), 1);
+    }
+
+    void randomOrderReplacesTheRows() {
+        QSignalSpy resets(view_->Model(), &QAbstractItemModel::modelReset);
+        c_->ToggleRandomOrder();
+        QCOMPARE(resets.size(), 1);
+        QCOMPARE(view_->Model()->rowCount(), 6);
+        c_->ToggleRandomOrder();
+        QCOMPARE(Order(), (QList<int>{0, 1, 2, 3, 4, 5}));
+    }
+
+    void contextMenuItemsInOrder() {
+        SongListMenu menu(*c_, view_.get());
+        menu.ApplyLanguage(session_->Language().Table());
+        menu.Attach(view_.get());
+        QStringList titles;
+        for (QAction* a : menu.Menu()->actions()) titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(titles.size(), 12);
+        QCOMPARE(titles.at(0), QStringLiteral("Проиграть"));
+        QCOMPARE(titles.at(3), QStringLiteral("-"));
+        QCOMPARE(menu.Play->actions().size(), 3);
+        QVERIFY(!menu.SkinLoad->isEnabled());
+        menu.SetCheckboxesShown(false);
+        QVERIFY(!menu.FavouritesAddChecked->isEnabled());
+        menu.PlayAlbum->trigger();
+        QCOMPARE(playback_.started, QList<int>{0});
+        QCOMPARE(view_->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
+    void totalTimeLabelModes() {
+        QVERIFY(!c_->ClockMode());
+        QCOMPARE(c_->StatusText("12:00:00"), c_->TotalTimeText());
+        c_->ToggleTimeMode();
+        QCOMPARE(c_->StatusText("12:00:00"), session_->ClockText("12:00:00"));
+        c_->ToggleTimeMode();
+        QVERIFY(!c_->ClockMode());
+    }
+};
+
+QTEST_MAIN(SongListViewTest)
+#include "songlistview_qtest.moc"
