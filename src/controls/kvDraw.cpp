@@ -42,8 +42,14 @@ void CopyPixels(QImage& dst, const QImage& src, const QRect& rect) {
     const uchar* sbits = src.constBits();
     const qsizetype dstride = dst.bytesPerLine(), sstride = src.bytesPerLine();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        std::memcpy(reinterpret_cast<QRgb*>(dbits + y * dstride) + r.left(),
-                    reinterpret_cast<const QRgb*>(sbits + y * sstride) + r.left(), bytes);
+        auto* d = reinterpret_cast<QRgb*>(dbits + y * dstride) + r.left();
+        const auto* s = reinterpret_cast<const QRgb*>(sbits + y * sstride) + r.left();
+        if (r.width() <= 16) {  // narrow columns: a call per row would cost more than the copy
+            for (int x = 0; x < r.width(); ++x)
+                d[x] = s[x];
+        } else {
+            std::memcpy(d, s, bytes);
+        }
     }
 }
 
@@ -64,10 +70,8 @@ void BlitKeyed(QImage& dst, const QPoint& at, const QImage& src, const QRect& sr
     for (int dy = 0; dy < to.height(); ++dy) {
         const auto* s = reinterpret_cast<const QRgb*>(sbits + (from.top() + dy) * sstride) + from.left();
         auto* d = reinterpret_cast<QRgb*>(dbits + (to.top() + dy) * dstride) + to.left();
-        for (int dx = 0; dx < to.width(); ++dx) {
-            if (s[dx] != key)
-                d[dx] = s[dx];
-        }
+        for (int dx = 0; dx < to.width(); ++dx)
+            d[dx] = s[dx] == key ? d[dx] : s[dx];  // branch-free: segment gaps alternate row by row
     }
 }
 

@@ -103,8 +103,17 @@ void TkvSpectrum::DrawFrame() {
             c.Line = h - 1;  // a full-scale value leaves the top row unlit
         if (x >= w || x + m_columnWidth <= 0)
             continue;  // clipped away: the state above still moves
-        BlitKeyed(m_frame, QPoint(x, 0), m_columnPicture, columnRect, key);
-        CopyPixels(m_frame, m_background, QRect(x, 0, m_columnWidth, h - c.Line));
+        if (m_space >= 0) {
+            // Columns do not overlap: the frame already holds the background, so
+            // only the lit rows of the column picture need drawing.
+            if (c.Line > 0)
+                BlitKeyed(m_frame, QPoint(x, h - c.Line), m_columnPicture,
+                          QRect(0, h - c.Line, m_columnWidth, c.Line), key);
+        } else {
+            // Overlapping columns: each column's unlit part covers its left neighbour.
+            BlitKeyed(m_frame, QPoint(x, 0), m_columnPicture, columnRect, key);
+            CopyPixels(m_frame, m_background, QRect(x, 0, m_columnWidth, h - c.Line));
+        }
         if (m_showPeaks) {
             const int y = c.Peak == 0 ? h - 1 : h - c.Peak;
             FillPixels(m_frame, QRect(x, y, m_columnWidth, 1), peak);

@@ -226,6 +226,21 @@ private slots:
         QCOMPARE(QColor(s.BackgroundLayer().pixel(154, 20)), QColor(Qt::black));
     }
 
+    // With a negative Space the columns overlap; each column is drawn whole and
+    // its unlit part covers the neighbour drawn before it.
+    void overlappingColumnsCoverTheirLeftNeighbour() {
+        TkvSpectrum s;
+        MakePlayerSpectrum(s);
+        s.SetShowPeaks(false);
+        s.SetSpace(-2);  // column 1 starts at x 2, inside column 0
+        s.Columns()[0].Value = 21;
+        s.Columns()[1].Value = 0;
+        s.UpdateColumns();
+        QVERIFY(s.Frame().pixel(1, 10) != s.BackgroundLayer().pixel(1, 10));
+        QCOMPARE(s.Frame().pixel(2, 10), s.BackgroundLayer().pixel(2, 10));
+        QCOMPARE(s.Frame().pixel(3, 10), s.BackgroundLayer().pixel(3, 10));
+    }
+
     void columnsPastTheRightEdgeAreClipped() {
         TkvSpectrum s;
         MakePlayerSpectrum(s);
