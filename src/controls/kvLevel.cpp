@@ -81,32 +81,34 @@ void TkvLevel::DrawFrame(int percent) {
 }
 
 void TkvLevel::DrawHorizontal(int percent) {
-    if (m_frame.isNull())
-        return;
-    const int w = m_frame.width(), h = m_frame.height();
-    CopyPixels(m_frame, m_background, m_frame.rect());
-    BlitKeyed(m_frame, QPoint(0, 0), m_levelPicture, m_levelPicture.rect(), m_backColor.rgb());
+    const int w = width(), h = height();
     const int a = RoundDivHalfEven(static_cast<long long>(w) * percent, 100);
     m_line = a < m_line ? m_line - m_speedLineFall : a;
     if (m_showPeaks)
         m_peak = a < m_peak ? m_peak - m_speedPeakFall : a;
-    const int from = qMax(0, m_line);
-    CopyPixels(m_frame, m_background, QRect(from, 0, w - from, h));
+    if (m_frame.isNull())
+        return;
+    CopyPixels(m_frame, m_background, m_frame.rect());
+    // Lit up to Line: the level picture over the background; the rest stays background.
+    const int lit = qMin(w, m_line);
+    if (lit > 0)
+        BlitKeyed(m_frame, QPoint(0, 0), m_levelPicture, QRect(0, 0, lit, h), m_backColor.rgb());
     if (m_showPeaks)
         FillPixels(m_frame, QRect(m_peak, 0, 1, h), m_peakColor.rgb());
 }
 
 void TkvLevel::DrawVertical(int percent) {
-    if (m_frame.isNull())
-        return;
-    const int w = m_frame.width(), h = m_frame.height();
-    CopyPixels(m_frame, m_background, m_frame.rect());
-    BlitKeyed(m_frame, QPoint(0, 0), m_levelPicture, m_levelPicture.rect(), m_backColor.rgb());
+    const int w = width(), h = height();
     const int a = RoundDivHalfEven(static_cast<long long>(h) * percent, 100);
     m_line = a < m_line ? m_line - m_speedLineFall : a;
     if (m_showPeaks)
         m_peak = a < m_peak ? m_peak - m_speedPeakFall : a;
-    CopyPixels(m_frame, m_background, QRect(0, 0, w, qMin(h, h - m_line)));
+    if (m_frame.isNull())
+        return;
+    CopyPixels(m_frame, m_background, m_frame.rect());
+    const int lit = qMin(h, m_line);
+    if (lit > 0)
+        BlitKeyed(m_frame, QPoint(0, h - lit), m_levelPicture, QRect(0, h - lit, w, lit), m_backColor.rgb());
     if (m_showPeaks)
         FillPixels(m_frame, QRect(0, h - m_peak, w, 1), m_peakColor.rgb());
 }

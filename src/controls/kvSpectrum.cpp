@@ -83,14 +83,14 @@ void TkvSpectrum::BuildLayers() {
 void TkvSpectrum::DrawFrame() {
     if (m_frame.size() != size())
         BuildLayers();  // resized while hidden: the resize event is still pending
-    if (m_frame.isNull())
-        return;
+    const bool draw = !m_frame.isNull() && !m_columnPicture.isNull();
     const int h = height();
     const int w = width();
     const QRgb key = m_backColor.rgb();
     const QRgb peak = m_peakColor.rgb();
     const QRect columnRect = m_columnPicture.rect();
-    CopyPixels(m_frame, m_background, m_frame.rect());
+    if (draw)
+        CopyPixels(m_frame, m_background, m_frame.rect());
     for (int i = 0; i < ColumnCount(); ++i) {
         TkvSpectrumColumn& c = m_columns[static_cast<size_t>(i)];
         const int x = i * (m_columnWidth + m_space);
@@ -101,8 +101,8 @@ void TkvSpectrum::DrawFrame() {
         c.Line = c.Value < c.Line ? c.Line - m_speedLineFall : c.Value;
         if (c.Value == h)
             c.Line = h - 1;  // a full-scale value leaves the top row unlit
-        if (x >= w || x + m_columnWidth <= 0)
-            continue;  // clipped away: the state above still moves
+        if (!draw || x >= w || x + m_columnWidth <= 0)
+            continue;  // nothing to draw: the state above still moves
         if (m_space >= 0) {
             // Columns do not overlap: the frame already holds the background, so
             // only the lit rows of the column picture need drawing.

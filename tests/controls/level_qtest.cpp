@@ -172,6 +172,21 @@ private slots:
         QCOMPARE(m->Line(), 62);
     }
 
+    void tinySizesDrawNothingAndKeepGoing() {
+        for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(3, 2)}) {
+            for (const TOrientation o : {TOrientation::Horizontal, TOrientation::Vertical}) {
+                TkvLevel m;
+                m.resize(size);
+                m.SetOrientation(o);
+                m.SetShowSegments(true);
+                m.SetLevel(100);
+                m.SetLevel(-20);
+                m.SetLevel(250);
+                QVERIFY(m.Line() >= 0);
+            }
+        }
+    }
+
     void backPictureIsTheBackground() {
         TkvLevel m;
         MakePlayerMeter(m);

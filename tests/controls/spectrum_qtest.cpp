@@ -276,6 +276,25 @@ private slots:
         QCOMPARE(s->Columns()[0].Line, 9);
     }
 
+    void tinySizesDrawNothingAndKeepGoing_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("0 x 0") << QSize(0, 0);
+        QTest::newRow("1 x 1") << QSize(1, 1);
+        QTest::newRow("3 high") << QSize(40, 3);
+    }
+    void tinySizesDrawNothingAndKeepGoing() {
+        QFETCH(QSize, size);
+        TkvSpectrum s;
+        s.resize(size);
+        s.SetShowSegments(true);
+        for (auto& c : s.Columns())
+            c.Value = 50;
+        s.UpdateColumns();
+        s.UpdateColumns();
+        QCOMPARE(s.Frame().size(), size.isEmpty() ? QSize(0, 0) : size);
+        QCOMPARE(s.Columns()[0].Value, size.height());
+    }
+
     void resizeRebuilds() {
         TkvSpectrum s;
         MakePlayerSpectrum(s);
