@@ -2,10 +2,12 @@
 // hints, drags, double clicks and the context menu.
 #include "app/Session.h"
 #include "collection/Collection.h"
+#include "collection/ui/SelectorSync.h"
 #include "collection/ui/SongListView.h"
 
 #include "TempDisc.h"
 
+#include <QComboBox>
 #include <QImage>
 #include <QMenu>
 #include <QtTest>
@@ -211,6 +213,31 @@ private slots:
         menu.PlayAlbum->trigger();
         QCOMPARE(playback_.started, QList<int>{0});
         QCOMPARE(view_->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+
+    void selectorsMirrorTheCollection() {
+        disc_.MakeFolder("Sounds/P/A");
+        disc_.MakeFolder("Sounds/P/B");
+        disc_.MakeFolder("Sounds/Q/C");
+        c_->ScanPerformers();
+        c_->WaitForBuild();
+        QComboBox performers, albums;
+        MirrorSelectors(&performers, &albums, *c_);
+        QCOMPARE(performers.count(), 3);
+        QCOMPARE(performers.itemText(2), session_->Texts().AllDisk);
+        QCOMPARE(albums.count(), 3);
+        QCOMPARE(albums.currentText(), QStringLiteral("A"));
+        const QImage plain = albums.itemIcon(0).pixmap(16, 16).toImage();
+        c_->PlayAlbumCommand();   // marks P and A as playing
+        ApplySelectorMarkers(&performers, &albums, *c_);
+        QVERIFY(albums.itemIcon(0).pixmap(16, 16).toImage() != plain);
+        QVERIFY(MarkerPicture(2).toImage() != MarkerPicture(3).toImage());
+        c_->PerformerPicked(2);   // the whole disc: the album selector is disabled
+        c_->WaitForBuild();
+        MirrorSelectors(&performers, &albums, *c_);
+        QVERIFY(!albums.isEnabled());
+        QCOMPARE(albums.currentIndex(), albums.count() - 1);
+        QCOMPARE(performers.currentIndex(), 2);
     }
 
     void totalTimeLabelModes() {
