@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,10 +85,12 @@ double ChildCpu(const QStringList& argv) {
     for (const QString& a : argv) store.push_back(a.toLocal8Bit());
     for (auto& s : store) args.push_back(s.data());
     args.push_back(nullptr);
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
         execvp(args[0], args.data());
         _exit(127);
     }
@@ -111,9 +114,9 @@ double Best(int runs, F f) {
 }
 
 // Our playback chain on a file, through the null file output at 48 kHz.
-double ChainCpu(const QString& path, double* audioSeconds) {
+double ChainCpu(const QString& path, double* audioSeconds, int outRate = 48000, int bandCount = 10) {
     using namespace AudioLibrary;
-    if (!InitFile(QString(), 48000, 32)) return -1;
+    if (!InitFile(QString(), outRate, 32)) return -1;
     const double c0 = CpuSeconds();
     const Handle h = StreamCreateFile(path);
     if (!h) {
@@ -123,7 +126,7 @@ double ChainCpu(const QString& path, double* audioSeconds) {
     *audioSeconds = ChannelBytes2Seconds(h, ChannelGetLength(h));
     const float centres[10] = {80, 170, 310, 600, 1000, 3000, 6000, 10000, 12000, 14000};
     const int rock[10] = {20, 18, 11, 10, 13, 17, 20, 22, 22, 22};   // a non-flat preset
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < bandCount; ++i) {
         const Handle fx = ChannelSetFX(h, FX_DX8_PARAMEQ, 1);
         ParamEqParameters p;
         p.fCenter = centres[i];
@@ -214,6 +217,11 @@ int main() {
         const double ffNet = std::max(1e-9, ff - ffStart);
         std::printf("%-6s %14.3f %18.3f %18.3f %7.2fx   (goal <= 1.50x)\n", label, ours / seconds * 1000,
                     ffNet / seconds * 1000, ff / seconds * 1000, ours / ffNet);
+        // Where the time goes: the same chain without resampling, without the equaliser.
+        const double noEq = Best(3, [&] { return ChainCpu(file, &seconds, 48000, 0); });
+        const double bare = Best(3, [&] { return ChainCpu(file, &seconds, 44100, 0); });
+        std::printf("       parts: decode + mix %.3f, resample %.3f, equaliser %.3f ms/s\n", bare / seconds * 1000,
+                    (noEq - bare) / seconds * 1000, (ours - noEq) / seconds * 1000);
     }
 
     std::printf("\n2. Measuring open: length and title of each file (warm cache)\n");

@@ -210,10 +210,12 @@ bool FeedOnce(Stream& s) {
     s.decodePos += got;
     std::lock_guard<std::mutex> rl(s.ringMutex);
     if (s.generation != gen) return true;   // a seek came in meanwhile
-    for (int i = 0; i < got; ++i) {
+    for (int done = 0; done < got;) {
         const size_t slot = (s.ringHead + s.ringCount) % s.ringCap;
-        std::memcpy(&s.ring[slot * ch], &tmp[size_t(i) * ch], sizeof(float) * ch);
-        ++s.ringCount;
+        const int n = int(std::min<size_t>(size_t(got - done), s.ringCap - slot));
+        std::memcpy(&s.ring[slot * ch], &tmp[size_t(done) * ch], sizeof(float) * size_t(n) * ch);
+        s.ringCount += size_t(n);
+        done += n;
     }
     if (got == 0) s.ringEnded = true;
     return true;
@@ -245,9 +247,11 @@ int TakeFromRing(Stream& s, float* out, int frames, bool* ended, int64_t* firstF
     const int ch = s.info.channels;
     const int n = int(std::min<size_t>(size_t(frames), s.ringCount));
     *firstFrame = s.ringStart;
-    for (int i = 0; i < n; ++i) {
-        std::memcpy(out + size_t(i) * ch, &s.ring[s.ringHead * ch], sizeof(float) * ch);
-        s.ringHead = (s.ringHead + 1) % s.ringCap;
+    for (int done = 0; done < n;) {
+        const int m = int(std::min<size_t>(size_t(n - done), s.ringCap - s.ringHead));
+        std::memcpy(out + size_t(done) * ch, &s.ring[s.ringHead * ch], sizeof(float) * size_t(m) * ch);
+        s.ringHead = (s.ringHead + size_t(m)) % s.ringCap;
+        done += m;
     }
     s.ringCount -= size_t(n);
     s.ringStart += n;
@@ -257,7 +261,17 @@ int TakeFromRing(Stream& s, float* out, int frames, bool* ended, int64_t* firstF
 
 void RunEffects(Stream& s, float* buf, int frames) {
     std::lock_guard<std::mutex> lock(s.fxMutex);
-    for (auto& fx : s.fx) fx->band->process(buf, frames);
+    if (s.fx.empty()) return;
+    PeakingBand* bands[64];
+    int n = 0;
+    for (auto& fx : s.fx) {
+        bands[n++] = fx->band.get();
+        if (n == 64) {
+            PeakingBand::ProcessChain(bands, n, buf, frames);
+            n = 0;
+        }
+    }
+    PeakingBand::ProcessChain(bands, n, buf, frames);
 }
 
 void ToStereo(const float* in, int frames, int ch, float* out) {
@@ -279,11 +293,17 @@ void ToStereo(const float* in, int frames, int ch, float* out) {
 
 void RecordHistory(Stream& s, const float* st, int frames) {
     std::lock_guard<std::mutex> lock(s.histMutex);
-    for (int i = 0; i < frames; ++i) {
-        const size_t slot = size_t(s.histWritten % kHistoryFrames) * 2;
-        s.hist[slot] = st[2 * i];
-        s.hist[slot + 1] = st[2 * i + 1];
-        ++s.histWritten;
+    if (frames > kHistoryFrames) {
+        st += size_t(frames - kHistoryFrames) * 2;
+        s.histWritten += frames - kHistoryFrames;
+        frames = kHistoryFrames;
+    }
+    for (int done = 0; done < frames;) {
+        const size_t slot = size_t(s.histWritten % kHistoryFrames);
+        const int m = int(std::min<size_t>(size_t(frames - done), kHistoryFrames - slot));
+        std::memcpy(&s.hist[slot * 2], st + size_t(done) * 2, sizeof(float) * size_t(m) * 2);
+        s.histWritten += m;
+        done += m;
     }
 }
 

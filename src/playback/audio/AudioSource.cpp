@@ -38,6 +38,21 @@ int64_t SkipId3v2(FileBytes& f, int64_t pos) {
 
 // ---- Sample conversion ------------------------------------------------------
 
+template <typename T, typename Conv>
+void Interleave(const AVFrame* f, bool planar, int ch, int from, int to, float* o, Conv conv) {
+    if (planar) {
+        for (int c = 0; c < ch; ++c) {
+            const T* d = reinterpret_cast<const T*>(f->extended_data[c]);
+            float* out = o + c;
+            for (int i = from; i < to; ++i, out += ch) *out = conv(d[i]);
+        }
+    } else {
+        const T* d = reinterpret_cast<const T*>(f->extended_data[0]) + size_t(from) * ch;
+        const size_t n = size_t(to - from) * ch;
+        for (size_t i = 0; i < n; ++i) o[i] = conv(d[i]);
+    }
+}
+
 // Appends frames [from, to) of `f` as interleaved float.
 void AppendFrame(const AVFrame* f, int from, int to, std::vector<float>& out) {
     if (to <= from) return;
@@ -45,24 +60,30 @@ void AppendFrame(const AVFrame* f, int from, int to, std::vector<float>& out) {
     const auto fmt = AVSampleFormat(f->format);
     const bool planar = av_sample_fmt_is_planar(fmt);
     const size_t base = out.size();
-    out.resize(base + size_t(to - from) * ch);
+    out.resize(base + size_t(to - from) * ch, 0.0f);
     float* o = out.data() + base;
-    for (int i = from; i < to; ++i) {
-        for (int c = 0; c < ch; ++c) {
-            const uint8_t* d = planar ? f->extended_data[c] : f->extended_data[0];
-            const size_t k = planar ? size_t(i) : size_t(i) * ch + c;
-            float v = 0;
-            switch (av_get_packed_sample_fmt(fmt)) {
-            case AV_SAMPLE_FMT_U8: v = (int(d[k]) - 128) / 128.0f; break;
-            case AV_SAMPLE_FMT_S16: v = reinterpret_cast<const int16_t*>(d)[k] / 32768.0f; break;
-            case AV_SAMPLE_FMT_S32: v = float(reinterpret_cast<const int32_t*>(d)[k] / 2147483648.0); break;
-            case AV_SAMPLE_FMT_S64: v = float(double(reinterpret_cast<const int64_t*>(d)[k]) / 9223372036854775808.0); break;
-            case AV_SAMPLE_FMT_FLT: v = reinterpret_cast<const float*>(d)[k]; break;
-            case AV_SAMPLE_FMT_DBL: v = float(reinterpret_cast<const double*>(d)[k]); break;
-            default: break;
-            }
-            *o++ = v;
-        }
+    switch (av_get_packed_sample_fmt(fmt)) {
+    case AV_SAMPLE_FMT_U8:
+        Interleave<uint8_t>(f, planar, ch, from, to, o, [](uint8_t v) { return (int(v) - 128) / 128.0f; });
+        break;
+    case AV_SAMPLE_FMT_S16:
+        Interleave<int16_t>(f, planar, ch, from, to, o, [](int16_t v) { return v / 32768.0f; });
+        break;
+    case AV_SAMPLE_FMT_S32:
+        Interleave<int32_t>(f, planar, ch, from, to, o, [](int32_t v) { return float(v / 2147483648.0); });
+        break;
+    case AV_SAMPLE_FMT_S64:
+        Interleave<int64_t>(f, planar, ch, from, to, o,
+                            [](int64_t v) { return float(double(v) / 9223372036854775808.0); });
+        break;
+    case AV_SAMPLE_FMT_FLT:
+        Interleave<float>(f, planar, ch, from, to, o, [](float v) { return v; });
+        break;
+    case AV_SAMPLE_FMT_DBL:
+        Interleave<double>(f, planar, ch, from, to, o, [](double v) { return float(v); });
+        break;
+    default:
+        break;
     }
 }
 

@@ -42,11 +42,14 @@ void PeakingBand::setTarget(const EqParams& p) {
 
 void PeakingBand::design(const EqParams& p) {
     const double nyquist = rate_ * 0.5;
-    if (p.gain == 0.0f || p.center >= nyquist * 0.95) {
-        passthrough_ = true;
+    passthrough_ = p.gain == 0.0f || p.center >= nyquist * 0.95;
+    if (passthrough_) {
+        // Identity: y = 1 * x + 0 ... gives x exactly, and the history
+        // stays that of the signal, so the band can come in without a jump.
+        b0_ = 1;
+        b1_ = b2_ = a1_ = a2_ = 0;
         return;
     }
-    passthrough_ = false;
     const double w0 = 2.0 * M_PI * p.center / rate_;
     const double octaves = p.bandwidth / 12.0;
     const double sw = std::sin(w0), cw = std::cos(w0);
@@ -60,30 +63,18 @@ void PeakingBand::design(const EqParams& p) {
     a2_ = (1.0 - alpha / A) / a0;
 }
 
-void PeakingBand::run(float* buf, int frames) {
-    if (passthrough_) {
-        track(buf, frames);
-        return;
-    }
-    const double b0 = b0_, b1 = b1_, b2 = b2_, a1 = a1_, a2 = a2_;
-    for (int c = 0; c < channels_; ++c) {
-        State s = state_[size_t(c)];
-        float* p = buf + c;
-        for (int i = 0; i < frames; ++i, p += channels_) {
-            const double x = *p;
-            const double y = b0 * x + b1 * s.x1 + b2 * s.x2 - a1 * s.y1 - a2 * s.y2;
-            s.x2 = s.x1;
-            s.x1 = x;
-            s.y2 = s.y1;
-            s.y1 = y;
-            *p = float(y);
-        }
-        state_[size_t(c)] = s;
-    }
+void PeakingBand::glideStep() {
+    const double t = double(++rampDone_) / rampTotal_;
+    EqParams p;
+    p.gain = float(from_.gain + (target_.gain - from_.gain) * t);
+    p.center = float(from_.center * std::pow(double(target_.center) / from_.center, t));
+    p.bandwidth = float(from_.bandwidth + (target_.bandwidth - from_.bandwidth) * t);
+    if (rampDone_ == rampTotal_) p = target_;
+    current_ = p;
+    design(current_);
 }
 
-// A band that passes the signal keeps its history in step with it, so that
-// switching it on later starts without a jump.
+// While every band passes the signal, their histories just follow it.
 void PeakingBand::track(const float* buf, int frames) {
     if (frames <= 0) return;
     for (int c = 0; c < channels_; ++c) {
@@ -95,23 +86,100 @@ void PeakingBand::track(const float* buf, int frames) {
     }
 }
 
-void PeakingBand::process(float* buf, int frames) {
-    started_ = true;
+namespace {
+constexpr int kMaxFused = 16;
+}  // namespace
+
+// Both channels and every band in one pass over the frames: the recursions of
+// the bands are independent, so the processor overlaps them.
+void PeakingBand::RunStereo(PeakingBand* const* bands, int count, float* buf, int frames) {
+    // Left and right side by side in one vector of two doubles.
+    typedef double v2d __attribute__((vector_size(16)));
+    struct VState { v2d x1, x2, y1, y2; };
+    struct VCoef { v2d b0, b1, b2, a1, a2; };
+    VCoef q[kMaxFused];
+    VState st[kMaxFused];
+    for (int k = 0; k < count; ++k) {
+        const PeakingBand& b = *bands[k];
+        q[k] = VCoef{v2d{b.b0_, b.b0_}, v2d{b.b1_, b.b1_}, v2d{b.b2_, b.b2_}, v2d{b.a1_, b.a1_},
+                     v2d{b.a2_, b.a2_}};
+        const State& l = b.state_[0];
+        const State& r = b.state_[1];
+        st[k] = VState{v2d{l.x1, r.x1}, v2d{l.x2, r.x2}, v2d{l.y1, r.y1}, v2d{l.y2, r.y2}};
+    }
+    for (int i = 0; i < frames; ++i) {
+        v2d x = {buf[2 * i], buf[2 * i + 1]};
+        for (int k = 0; k < count; ++k) {
+            const VCoef& c = q[k];
+            VState& s = st[k];
+            // The history terms first: only the last step waits for x.
+            const v2d t = (c.b1 * s.x1 + c.b2 * s.x2) - (c.a1 * s.y1 + c.a2 * s.y2);
+            const v2d y = c.b0 * x + t;
+            s.x2 = s.x1;
+            s.x1 = x;
+            s.y2 = s.y1;
+            s.y1 = y;
+            x = y;
+        }
+        buf[2 * i] = float(x[0]);
+        buf[2 * i + 1] = float(x[1]);
+    }
+    for (int k = 0; k < count; ++k) {
+        bands[k]->state_[0] = State{st[k].x1[0], st[k].x2[0], st[k].y1[0], st[k].y2[0]};
+        bands[k]->state_[1] = State{st[k].x1[1], st[k].x2[1], st[k].y1[1], st[k].y2[1]};
+    }
+}
+
+void PeakingBand::RunAny(PeakingBand* const* bands, int count, float* buf, int frames) {
+    const int ch = bands[0]->channels_;
+    for (int c = 0; c < ch; ++c) {
+        for (int k = 0; k < count; ++k) {
+            PeakingBand& b = *bands[k];
+            State s = b.state_[size_t(c)];
+            float* p = buf + c;
+            for (int i = 0; i < frames; ++i, p += ch) {
+                const double x = *p;
+                const double y = b.b0_ * x + ((b.b1_ * s.x1 + b.b2_ * s.x2) - (b.a1_ * s.y1 + b.a2_ * s.y2));
+                s.x2 = s.x1;
+                s.x1 = x;
+                s.y2 = s.y1;
+                s.y1 = y;
+                *p = float(y);
+            }
+            b.state_[size_t(c)] = s;
+        }
+    }
+}
+
+void PeakingBand::ProcessChain(PeakingBand* const* bands, int count, float* buf, int frames) {
+    if (count <= 0 || frames <= 0) return;
+    const int ch = bands[0]->channels_;
     int done = 0;
-    while (done < frames && rampDone_ < rampTotal_) {
-        const double t = double(++rampDone_) / rampTotal_;
-        EqParams p;
-        p.gain = float(from_.gain + (target_.gain - from_.gain) * t);
-        p.center = float(from_.center * std::pow(double(target_.center) / from_.center, t));
-        p.bandwidth = float(from_.bandwidth + (target_.bandwidth - from_.bandwidth) * t);
-        if (rampDone_ == rampTotal_) p = target_;
-        current_ = p;
-        design(current_);
-        const int n = std::min(kSubBlock, frames - done);
-        run(buf + size_t(done) * channels_, n);
+    while (done < frames) {
+        bool gliding = false;
+        for (int k = 0; k < count; ++k) {
+            bands[k]->started_ = true;
+            if (bands[k]->gliding()) {
+                bands[k]->glideStep();
+                gliding = true;
+            }
+        }
+        // Gliding bands change their coefficients every few frames.
+        const int n = gliding ? std::min(kSubBlock, frames - done) : frames - done;
+        float* p = buf + size_t(done) * ch;
+        bool allPass = true;
+        for (int k = 0; k < count; ++k) allPass = allPass && bands[k]->passthrough_;
+        if (allPass) {
+            for (int k = 0; k < count; ++k) bands[k]->track(p, n);
+        } else {
+            for (int k0 = 0; k0 < count; k0 += kMaxFused) {
+                const int m = std::min(kMaxFused, count - k0);
+                if (ch == 2) RunStereo(bands + k0, m, p, n);
+                else RunAny(bands + k0, m, p, n);
+            }
+        }
         done += n;
     }
-    if (done < frames) run(buf + size_t(done) * channels_, frames - done);
 }
 
 }  // namespace tbaudio

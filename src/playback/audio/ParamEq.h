@@ -20,14 +20,18 @@ public:
     // New target; the band glides there over about 20 ms.
     void setTarget(const EqParams& p);
     const EqParams& target() const { return target_; }
-    // Filters `frames` interleaved frames in place.
-    void process(float* buf, int frames);
+    // Filters `frames` interleaved frames in place with the bands in order.
+    // All bands must have the same rate and channels.
+    static void ProcessChain(PeakingBand* const* bands, int count, float* buf, int frames);
 
 private:
     struct State { double x1 = 0, x2 = 0, y1 = 0, y2 = 0; };
     void design(const EqParams& p);
-    void run(float* buf, int frames);
+    bool gliding() const { return rampDone_ < rampTotal_; }
+    void glideStep();
     void track(const float* buf, int frames);
+    static void RunStereo(PeakingBand* const* bands, int count, float* buf, int frames);
+    static void RunAny(PeakingBand* const* bands, int count, float* buf, int frames);
 
     int rate_;
     int channels_;
