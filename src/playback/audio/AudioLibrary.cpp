@@ -103,7 +103,7 @@ struct Stream {
 
     // Analysis history: stereo, after the effects, before the volume.
     std::mutex histMutex;
-    std::vector<float> hist = std::vector<float>(size_t(kHistoryFrames) * 2, 0.0f);
+    std::vector<float> hist;   // kHistoryFrames, playing streams only
     int64_t histWritten = 0;
     std::atomic<int64_t> histLag{0};   // frames written but not heard yet
 
@@ -454,6 +454,10 @@ void WriteWavHeader(FileOut& f, int rate) {
 // Copies the last `frames` stereo frames heard.
 void HeardFrames(Stream& s, float* out, int frames) {
     std::lock_guard<std::mutex> lock(s.histMutex);
+    if (s.hist.empty()) {
+        std::fill(out, out + size_t(frames) * 2, 0.0f);
+        return;
+    }
     const int64_t end = s.histWritten - std::clamp<int64_t>(s.histLag.load(), 0, kHistoryFrames - frames);
     for (int i = 0; i < frames; ++i) {
         const int64_t k = end - frames + i;
@@ -744,6 +748,7 @@ Handle StreamCreateFile(const QString& path, quint32 flags) {
         if (!s->source->decoder()) return 0;
         s->ringCap = size_t(s->info.rate) * 5 + kChunkFrames * 2;   // room for the longest buffer
         s->ring.assign(s->ringCap * size_t(s->info.channels), 0.0f);
+        s->hist.assign(size_t(kHistoryFrames) * 2, 0.0f);
     }
     std::lock_guard<std::mutex> lock(e.regMutex);
     s->handle = e.nextHandle++;
