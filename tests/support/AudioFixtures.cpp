@@ -1,5 +1,6 @@
 #include "AudioFixtures.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <taglib/apetag.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -131,19 +133,28 @@ QString MakeTone(const QString& name, const QString& format, double seconds, dou
     if (QFileInfo::exists(path) && stamp.open(QIODevice::ReadOnly) && QString::fromUtf8(stamp.readAll()) == recipe)
         return path;
     stamp.close();
-    QFile::remove(path);
-    const QString target = format == "ape" ? path + ".src.wav" : path;
+    // Test programs run side by side: each makes its own copy under a unique
+    // name and renames it into place, so no one ever reads half a file.
+    const QString unique = QString("%1/.%2-%3").arg(dir, name).arg(QCoreApplication::applicationPid());
+    const QString made = unique + "." + FormatExtension(format);
+    const QString target = format == "ape" ? unique + ".src.wav" : made;
     if (!RunProgram("ffmpeg", QStringList(args) << target)) return {};
     if (format == "ape") {
         QByteArray ignored;
-        const bool ok = RunProgram("jmac", {"c2", target, path}, &ignored);
+        const bool ok = RunProgram("jmac", {"c2", target, made}, &ignored);
         QFile::remove(target);
-        if (!ok || !QFileInfo::exists(path)) return {};
+        if (!ok || !QFileInfo::exists(made)) return {};
         const bool anyTag = !tags.title.isNull() || !tags.artist.isNull() || !tags.album.isNull() ||
                             !tags.year.isNull() || !tags.genre.isNull() || !tags.comment.isNull();
-        if (anyTag && !WriteApeTags(path, tags)) return {};
+        if (anyTag && !WriteApeTags(made, tags)) return {};
     }
-    if (stamp.open(QIODevice::WriteOnly | QIODevice::Truncate)) stamp.write(recipe.toUtf8());
+    if (std::rename(QFile::encodeName(made).constData(), QFile::encodeName(path).constData()) != 0) return {};
+    QFile tmpStamp(unique + ".recipe");
+    if (tmpStamp.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        tmpStamp.write(recipe.toUtf8());
+        tmpStamp.close();
+        std::rename(QFile::encodeName(unique + ".recipe").constData(), QFile::encodeName(path + ".recipe").constData());
+    }
     return path;
 }
 
