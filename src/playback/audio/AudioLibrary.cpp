@@ -87,6 +87,7 @@ struct Stream {
     std::atomic<bool> stalled{false};
     std::atomic<float> volume{1.0f};
     std::atomic<int64_t> heard{0};          // stream frame being heard
+    std::atomic<int64_t> heardFloor{0};     // where the last seek put it
     std::atomic<bool> flushOutput{false};   // drop resampler and queue (after a seek)
 
     // Effects.
@@ -396,7 +397,7 @@ void MixStream(Stream& s, float* mix, int frames, int outRate, int latency) {
     if (s.swr) lagOut += swr_get_delay(s.swr, outRate);
     const int64_t lag = direct ? lagOut : lagOut * s.info.rate / outRate;
     s.histLag = lag;
-    s.heard = std::clamp<int64_t>(pulled - lag, 0, s.info.length);
+    s.heard = std::clamp<int64_t>(std::max(pulled - lag, s.heardFloor.load()), 0, s.info.length);
     s.stalled = !tookAny && !ended && n < frames;
     if (ended && s.queue.empty()) {
         s.heard = pulled;
@@ -868,6 +869,7 @@ bool ChannelSetPosition(Handle handle, qint64 pos, int mode) {
         s->seekTarget = frame;
         ++s->generation;
         s->heard = frame;
+        s->heardFloor = frame;
         s->flushOutput = true;
     }
     {
