@@ -134,7 +134,11 @@ void FillFromFile(TagLib::File& f, Kind kind, TagValues* t) {
         }
         return;
     }
-    FillFrom(f.properties(), t);
+    if (kind == Kind::Mp3) {
+        // ID3v2 keeps comments written by some tools (ffmpeg among them) in
+        // TXXX frames, which only the property map shows.
+        FillFrom(f.properties(), t);
+    }
     FillFrom(f.tag(), t);
     if (kind == Kind::Wma) {
         // ffmpeg and some other writers keep these as plain attributes.
