@@ -128,10 +128,7 @@ void FillFromFile(TagLib::File& f, Kind kind, TagValues* t) {
             FillFrom(w.ID3v2Tag()->properties(), t);
             FillFrom(w.ID3v2Tag(), t);
         }
-        if (w.hasInfoTag()) {
-            FillFrom(w.InfoTag()->properties(), t);
-            FillFrom(w.InfoTag(), t);
-        }
+        if (w.hasInfoTag()) FillFrom(w.InfoTag(), t);
         return;
     }
     if (kind == Kind::Mp3) {
