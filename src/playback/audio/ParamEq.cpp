@@ -88,7 +88,15 @@ void PeakingBand::track(const float* buf, int frames) {
 
 namespace {
 constexpr int kMaxFused = 16;
+
+// In long silence the filters' memories decay towards subnormal numbers,
+// which are very slow to compute with; far below hearing they become zero.
+double Tiny(double v) { return std::fabs(v) < 1e-25 ? 0.0 : v; }
 }  // namespace
+
+PeakingBand::State PeakingBand::Flushed(State s) {
+    return State{Tiny(s.x1), Tiny(s.x2), Tiny(s.y1), Tiny(s.y2)};
+}
 
 // Both channels and every band in one pass over the frames: the recursions of
 // the bands are independent, so the processor overlaps them.
@@ -125,8 +133,8 @@ void PeakingBand::RunStereo(PeakingBand* const* bands, int count, float* buf, in
         buf[2 * i + 1] = float(x[1]);
     }
     for (int k = 0; k < count; ++k) {
-        bands[k]->state_[0] = State{st[k].x1[0], st[k].x2[0], st[k].y1[0], st[k].y2[0]};
-        bands[k]->state_[1] = State{st[k].x1[1], st[k].x2[1], st[k].y1[1], st[k].y2[1]};
+        bands[k]->state_[0] = Flushed(State{st[k].x1[0], st[k].x2[0], st[k].y1[0], st[k].y2[0]});
+        bands[k]->state_[1] = Flushed(State{st[k].x1[1], st[k].x2[1], st[k].y1[1], st[k].y2[1]});
     }
 }
 
@@ -146,7 +154,7 @@ void PeakingBand::RunAny(PeakingBand* const* bands, int count, float* buf, int f
                 s.y1 = y;
                 *p = float(y);
             }
-            b.state_[size_t(c)] = s;
+            b.state_[size_t(c)] = Flushed(s);
         }
     }
 }

@@ -30,6 +30,7 @@ private:
     bool gliding() const { return rampDone_ < rampTotal_; }
     void glideStep();
     void track(const float* buf, int frames);
+    static State Flushed(State s);
     static void RunStereo(PeakingBand* const* bands, int count, float* buf, int frames);
     static void RunAny(PeakingBand* const* bands, int count, float* buf, int frames);
 
