@@ -175,13 +175,6 @@ double FfprobeEach(const std::vector<QString>& files, int sample) {
     return total / sample * double(files.size());
 }
 
-template <class F>
-double Best(int n, F f) {
-    double best = 1e30;
-    for (int i = 0; i < n; ++i) best = std::min(best, f());
-    return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,11 +202,16 @@ int main(int argc, char** argv) {
     OurBuild(0, &entries);
 
     std::printf("\n1. Whole-disc list of %zu songs (tags and lengths on, warm cache, %d cores)\n", files.size(), cores);
-    const double ours = Best(3, [&] { return OurBuild(0, nullptr); });
-    const double ours1 = Best(3, [&] { return OurBuild(1, nullptr); });
-    const double taglib = Best(3, [&] { return TagLibAlone(files); });
-    const double opens = Best(3, [&] { return MeasuringOpens(files); });
-    const double listing = Best(3, [&] { return Listing(); });
+    // Rounds alternate between the contenders, so a busy machine slows them alike;
+    // each keeps its best round.
+    double ours = 1e30, ours1 = 1e30, taglib = 1e30, opens = 1e30, listing = 1e30;
+    for (int round = 0; round < 5; ++round) {
+        ours = std::min(ours, OurBuild(0, nullptr));
+        taglib = std::min(taglib, TagLibAlone(files));
+        ours1 = std::min(ours1, OurBuild(1, nullptr));
+        opens = std::min(opens, MeasuringOpens(files));
+        listing = std::min(listing, Listing());
+    }
     const int sample = 200;
     const double ffprobe = FfprobeEach(files, sample);
     std::printf("   entries listed:                    %d\n", entries);
