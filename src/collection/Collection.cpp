@@ -40,6 +40,14 @@ void Collection::ScanAlbums() {
     emit MediaRefresh();
 }
 
+void Collection::ApplyLanguage() {
+    if (!performers_.Items.isEmpty()) performers_.Items.last() = session_.Texts().AllDisk;
+    if (!albums_.Items.isEmpty()) albums_.Items.last() = session_.Texts().AllArtAlbums;
+    emit SelectorsChanged();
+    RefreshTotalText();
+    emit TotalTimeChanged(totalTimeText_);
+}
+
 void Collection::RefillAlbums(bool build) {
     albums_.Items = session_.Scanner().ScanAlbums(performers_.Text());
     albums_.Items.append(session_.Texts().AllArtAlbums);

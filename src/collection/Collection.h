@@ -69,6 +69,9 @@ public:
     void PerformerPicked(int row);
     void AlbumPicked(int row);
     void RefillAlbums(bool build);
+    // The last items of both selectors and the total-time text take the
+    // current language's texts.
+    void ApplyLanguage();
     // Marker pictures: 0 album, 1 album being played, 2 performer, 3 performer being played.
     int PerformerMarker(int row) const;
     int AlbumMarker(int row) const;

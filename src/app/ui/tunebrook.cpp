@@ -1,7 +1,10 @@
 #include "app/ui/tunebrook.h"
 
 #include "app/ui/Pictures.h"
+#include "collection/Collection.h"
 #include "collection/ui/SelectorBar.h"
+#include "collection/ui/SelectorSync.h"
+#include "collection/ui/SongListView.h"
 #include "playback/audio/AudioLibrary.h"
 #include "playback/ui/PlayerPanel.h"
 #include "settings/ui/Skin.h"
@@ -12,7 +15,6 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,28 +39,9 @@ constexpr int kPlayerHeight = 139;
 constexpr int kToolbarHeight = 79;
 constexpr int kStatusHeight = 18;
 
+bool g_terminating = false;
+
 }  // namespace
-
-struct TForm1::MenuActions {
-    QMenu* play = nullptr;
-    QAction* playAlbum = nullptr;
-    QAction* playPerformer = nullptr;
-    QAction* playDisc = nullptr;
-    QMenu* favourites = nullptr;
-    QAction* favPlay = nullptr;
-    QAction* favAddChecked = nullptr;
-    QAction* favAddAlbum = nullptr;
-    QAction* trackInfo = nullptr;
-    QMenu* skin = nullptr;
-    QAction* skinLoad = nullptr;
-    QAction* skinBuiltin = nullptr;
-    QAction* saveTrack = nullptr;
-    QAction* settings = nullptr;
-    QAction* help = nullptr;
-    QAction* about = nullptr;
-};
-
-static bool g_terminating = false;
 
 void TForm1::SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
 
@@ -77,7 +60,7 @@ void TForm1::ShowMessage(const QString& text, bool error) {
 }
 
 TForm1::TForm1(std::unique_ptr<Session> session, QWidget* parent)
-    : QWidget(parent), session_(std::move(session)), menu_(std::make_unique<MenuActions>()) {
+    : QWidget(parent), session_(std::move(session)) {
     FormCreate();
 }
 
@@ -91,6 +74,7 @@ void TForm1::FormCreate() {
 
     // Config.ini, then colours, fonts and options, then the other settings.
     session_->Load();
+    collection_ = std::make_unique<Collection>(*session_);
     const DiscLayout& layout = session_->Layout();
     setWindowTitle(layout.DiscTitle);
 
@@ -101,7 +85,8 @@ void TForm1::FormCreate() {
     BuildLanguageMenu();
     ApplyLanguage();
 
-    ScanPerformers();
+    // Performers and albums; this also builds the first song list.
+    collection_->ScanPerformers();
 
     // Every run starts with the built-in skin.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
@@ -119,9 +104,27 @@ void TForm1::BuildLayout() {
     selectors_ = new SelectorBar(leftColumn_);
     selectors_->move(0, kPlayerHeight);
 
-    songList_ = new QListWidget(leftColumn_);
+    songList_ = new SongListView(*collection_, leftColumn_);
     songList_->setGeometry(1, 219, 258, 299);
     songList_->setFrameShape(QFrame::NoFrame);
+
+    connect(collection_.get(), &Collection::SelectorsChanged, this,
+            [this] { MirrorSelectors(selectors_->PerformerBox, selectors_->AlbumBox, *collection_); });
+    connect(collection_.get(), &Collection::MarksChanged, this,
+            [this] { ApplySelectorMarkers(selectors_->PerformerBox, selectors_->AlbumBox, *collection_); });
+    connect(selectors_->PerformerBox, &QComboBox::activated, collection_.get(), &Collection::PerformerPicked);
+    connect(selectors_->AlbumBox, &QComboBox::activated, collection_.get(), &Collection::AlbumPicked);
+    connect(collection_.get(), &Collection::TotalTimeChanged, this, &TForm1::UpdateStatusLine);
+    connect(collection_.get(), &Collection::BusyChanged, this, [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+    connect(collection_.get(), &Collection::RandomChanged, this, [this](bool on) {
+        session_->Settings().RndPlayOn = on ? 1 : 0;
+        player_->ApplySettings(session_->Settings());
+    });
 
     equaliserPanel_ = new QWidget(leftColumn_);
     equaliserPanel_->setGeometry(1, 217, 260, 185);
@@ -133,6 +136,7 @@ void TForm1::BuildLayout() {
     statusLine_->setFrameShape(QFrame::Panel);
     statusLine_->setFrameShadow(QFrame::Sunken);
     statusLine_->setIndent(4);
+    statusLine_->installEventFilter(this);
 
     compactToggle_ = new QToolButton(this);
     compactToggle_->setGeometry(kLeftWidth, kPlayerHeight + 44, 9, 32);
@@ -161,44 +165,19 @@ void TForm1::BuildLayout() {
     resize(kFullWidth, kDesignedHeight);
 }
 
-void TForm1::BuildMainMenu() {
-    mainMenu_ = new QMenu(this);
-    MenuActions& m = *menu_;
-    m.play = mainMenu_->addMenu(QString());
-    m.playAlbum = m.play->addAction(QString());
-    m.playPerformer = m.play->addAction(QString());
-    m.playDisc = m.play->addAction(QString());
-    m.favourites = mainMenu_->addMenu(QString());
-    m.favPlay = m.favourites->addAction(QString());
-    m.favAddChecked = m.favourites->addAction(QString());
-    m.favAddAlbum = m.favourites->addAction(QString());
-    m.trackInfo = mainMenu_->addAction(QString());
-    mainMenu_->addSeparator();
-    m.skin = mainMenu_->addMenu(QString());
-    m.skinLoad = m.skin->addAction(QString());
-    m.skinLoad->setEnabled(false);  // skin files are not supported
-    m.skinBuiltin = m.skin->addAction(QString());
-    connect(m.skinBuiltin, &QAction::triggered, this, [] {
-        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
-    });
-    m.saveTrack = mainMenu_->addAction(QString());
-    m.settings = mainMenu_->addAction(QString());
-    languageMenu_ = mainMenu_->addMenu(QString());
-    mainMenu_->addSeparator();
-    m.help = mainMenu_->addAction(QString());
-    m.about = mainMenu_->addAction(QString());
-    // Commands whose windows are not part of the program yet stay visible but disabled.
-    for (QAction* a : {m.playAlbum, m.playPerformer, m.playDisc, m.favPlay, m.favAddChecked,
-                       m.favAddAlbum, m.trackInfo, m.saveTrack, m.settings, m.help, m.about})
-        a->setEnabled(false);
+QMenu* TForm1::MainMenu() const { return mainMenu_->Menu(); }
 
-    connect(selectors_->PerformerBox, &QComboBox::activated, this, [this](int row) {
-        if (row < selectors_->PerformerBox->count() - 1) session_->RememberedPerformerRow = row;
-        ScanAlbums();
+void TForm1::BuildMainMenu() {
+    // One menu serves the menu button and the song list's right click.
+    mainMenu_ = new SongListMenu(*collection_, this);
+    mainMenu_->Attach(songList_);
+    languageMenu_ = mainMenu_->Language;
+    connect(mainMenu_->SkinBuiltin, &QAction::triggered, this, [] {
+        if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
     });
     connect(selectors_->MenuButton, &QToolButton::clicked, this, [this] {
         QToolButton* b = selectors_->MenuButton;
-        mainMenu_->popup(b->mapToGlobal(QPoint(0, b->height())));
+        MainMenu()->popup(b->mapToGlobal(QPoint(0, b->height())));
     });
 }
 
@@ -237,25 +216,7 @@ void TForm1::ApplyLanguage() {
     player_->ApplyLanguage(t);
     selectors_->ApplyLanguage(t);
 
-    MenuActions& m = *menu_;
-    auto text = [&](const char* key) { return t.LookUpText(QLatin1String(key)); };
-    m.play->setTitle(text("PlayPum"));
-    m.playAlbum->setText(text("PlaySubPum1"));
-    m.playPerformer->setText(text("PlaySubPum2"));
-    m.playDisc->setText(text("PlaySubPum3"));
-    m.favourites->setTitle(text("FavorPum"));
-    m.favPlay->setText(text("FavorSubPum1"));
-    m.favAddChecked->setText(text("FavorSubPum2"));
-    m.favAddAlbum->setText(text("FavorSubPum3"));
-    m.trackInfo->setText(text("TrackInfo"));
-    m.skin->setTitle(text("SkinPum"));
-    m.skinLoad->setText(text("SkinSubPum1"));
-    m.skinBuiltin->setText(text("SkinSubPum2"));
-    m.saveTrack->setText(text("SaveTrackPum"));
-    m.settings->setText(text("SettingsPum"));
-    languageMenu_->setTitle(text("LangPum"));
-    m.help->setText(text("HelpPum"));
-    m.about->setText(text("AboutPum"));
+    mainMenu_->ApplyLanguage(t);
 
     // The language submenu: the built-in entry's caption and the checks.
     const auto& entries = session_->Language().Menu().Entries();
@@ -266,11 +227,9 @@ void TForm1::ApplyLanguage() {
     }
 
     // The last items of the selectors follow the language at once.
-    if (QComboBox* box = selectors_->PerformerBox; box->count() > 0)
-        box->setItemText(box->count() - 1, texts.AllDisk);
-    if (QComboBox* box = selectors_->AlbumBox; box->count() > 0)
-        box->setItemText(box->count() - 1, texts.AllArtAlbums);
+    collection_->ApplyLanguage();
 
+    auto text = [&](const char* key) { return t.LookUpText(QLatin1String(key)); };
     static const char* const tabKeys[kTabCount] = {"PhotoPage", "TextsPage", "AboutArtPage",
                                                     "VideoPage", "VisPage", "FavorPage"};
     for (int i = 0; i < kTabCount; ++i) tabs_->setTabText(i, text(tabKeys[i]));
@@ -282,8 +241,8 @@ void TForm1::ApplySettingsToControls() {
     player_->ApplySettings(s);
     selectors_->ShowOptionalButtons(s.BrowseBtn, s.HelpBtn);
     ApplyTabVisibility();
+    ApplySongListLook();
     if (s.Page >= 0 && s.Page < kTabCount && tabs_->isTabVisible(s.Page)) tabs_->setCurrentIndex(s.Page);
-    if (s.TimeOn == 1) clockTimer_->start();
 
     compact_ = false;
     compactToggle_->setIcon(LoadPicture(QStringLiteral("widthoff")));
@@ -320,37 +279,43 @@ void TForm1::ToggleCompactWidth() {
 }
 
 void TForm1::UpdateStatusLine() {
-    if (session_->Settings().TimeOn == 1)
-        statusLine_->setText(session_->ClockText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat)));
-    else
-        statusLine_->setText(session_->TotalTimeText(0));
+    statusLine_->setText(collection_->StatusText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat)));
+    if (collection_->ClockMode() != clockTimer_->isActive()) {
+        if (collection_->ClockMode())
+            clockTimer_->start();
+        else
+            clockTimer_->stop();
+    }
 }
 
-void TForm1::ScanPerformers() {
-    QComboBox* box = selectors_->PerformerBox;
-    const QSignalBlocker block(box);
-    box->clear();
-    QStringList items = session_->Scanner().ScanPerformers();
-    items.append(session_->Texts().AllDisk);
-    box->addItems(items);
-    box->setCurrentIndex(session_->RestoredPerformerRow(items).value_or(session_->RememberedPerformerRow));
-    ScanAlbums();
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    // A click on the status line switches between the clock and the total time.
+    if (watched == statusLine_ && e->type() == QEvent::MouseButtonRelease) {
+        collection_->ToggleTimeMode();
+        UpdateStatusLine();
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
-void TForm1::ScanAlbums() {
-    QComboBox* box = selectors_->AlbumBox;
-    const QSignalBlocker block(box);
-    box->clear();
-    QStringList items = session_->Scanner().ScanAlbums(selectors_->PerformerBox->currentText());
-    items.append(session_->Texts().AllArtAlbums);
-    box->addItems(items);
-    box->setCurrentIndex(session_->RestoredAlbumRow(items).value_or(0));
+void TForm1::ApplySongListLook() {
+    const UserSettings& s = session_->Settings();
+    SongListLook look;
+    look.Checkboxes = s.Checkbox == 1;
+    look.Numbers = s.numeration;
+    look.Lengths = s.AllTime;
+    look.TextColor = static_cast<quint32>(s.FColorAlbumSongs);
+    look.PlayColor = static_cast<quint32>(s.PlayColor);
+    look.DisabledColor = static_cast<quint32>(s.DisabledSongColor);
+    look.Background = 0x1B1817;
+    songList_->SetLook(look);
+    mainMenu_->SetCheckboxesShown(look.Checkboxes);
 }
 
 void TForm1::CheckDiscLayout() {
     // The album selector with only its all-albums item: no album folders under
     // the selected performer, or no performer at all.
-    if (selectors_->AlbumBox->count() != 1) return;
+    if (collection_->Albums().Items.size() != 1) return;
     layoutWarningShown_ = true;
     ShowMessage(session_->LayoutWarningText(), false);
 }
@@ -400,10 +365,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 RunState TForm1::CurrentRunState() const {
     RunState run;
-    run.SelectedPerformer = selectors_->PerformerBox->currentIndex() >= 0
-                                ? selectors_->PerformerBox->currentText() : QString();
-    run.SelectedAlbum = selectors_->AlbumBox->currentIndex() >= 0
-                            ? selectors_->AlbumBox->currentText() : QString();
+    collection_->FillRunState(run);
     const QRect g = geometry();
     run.WindowTop = g.top();
     run.WindowLeft = g.left();

@@ -9,7 +9,6 @@
 
 class QActionGroup;
 class QLabel;
-class QListWidget;
 class QMenu;
 class QTabWidget;
 class QTimer;
@@ -17,8 +16,11 @@ class QToolButton;
 
 namespace tb {
 
+class Collection;
 class PlayerPanel;
 class SelectorBar;
+class SongListMenu;
+class SongListView;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -55,7 +57,9 @@ public:
     PlayerPanel* Player() const { return player_; }
     SelectorBar* Selectors() const { return selectors_; }
     QTabWidget* Tabs() const { return tabs_; }
-    QMenu* MainMenu() const { return mainMenu_; }
+    QMenu* MainMenu() const;
+    Collection& Songs() { return *collection_; }
+    SongListView* SongList() const { return songList_; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
     QLabel* StatusLine() const { return statusLine_; }
     QToolButton* CompactToggle() const { return compactToggle_; }
@@ -66,6 +70,7 @@ protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FormCreate();
@@ -81,27 +86,25 @@ private:
     void ApplyTabVisibility();
     void UpdateStatusLine();
     void CheckDiscLayout();
-    void ScanPerformers();
-    void ScanAlbums();
+    void ApplySongListLook();
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
 
     std::unique_ptr<Session> session_;
+    std::unique_ptr<Collection> collection_;
     PlayerPanel* player_ = nullptr;
     SelectorBar* selectors_ = nullptr;
     QWidget* leftColumn_ = nullptr;
-    QListWidget* songList_ = nullptr;
+    SongListView* songList_ = nullptr;
     QWidget* equaliserPanel_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QList<QWidget*> tabPages_;
     QToolButton* compactToggle_ = nullptr;
-    QMenu* mainMenu_ = nullptr;
+    SongListMenu* mainMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QTimer* clockTimer_ = nullptr;
-    struct MenuActions;
-    std::unique_ptr<MenuActions> menu_;
 
     bool compact_ = false;
     bool shown_ = false;
