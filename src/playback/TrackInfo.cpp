@@ -1,0 +1,146 @@
+#include "playback/TrackInfo.h"
+
+#include "app/DiscFiles.h"
+#include "collection/Cue.h"
+#include "collection/Fields.h"
+#include "collection/SongList.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace tb {
+
+QString TrackTypeText(quint32 ctype, const QString& extension, bool* bitsHidden) {
+    QString type;
+    switch (ctype) {
+    case AudioLibrary::CTYPE_STREAM_OGG: type = QStringLiteral("Ogg"); break;
+    case AudioLibrary::CTYPE_STREAM_MP3: type = QStringLiteral("Mp3"); break;
+    case AudioLibrary::CTYPE_STREAM_WAV: type = QStringLiteral("Wav"); break;
+    case AudioLibrary::CTYPE_STREAM_WAV_PCM: type = QStringLiteral("Wav PCM"); break;
+    default: break;
+    }
+    if (bitsHidden) *bitsHidden = type == QLatin1String("Mp3") || type == QLatin1String("Ogg");
+    const QString ext = extension.toUpper();
+    if (ext == QLatin1String("APE")) type = QStringLiteral("Ape");
+    else if (ext == QLatin1String("FLAC")) type = QStringLiteral("Flac");
+    else if (ext == QLatin1String("WMA")) type = QStringLiteral("Wma");
+    return type;
+}
+
+QString SizeInMegabytes(qint64 bytes, const QLocale& locale) {
+    // Single precision, as the size has always been shown.
+    const float mb = float(bytes) / 1024.0f / 1024.0f;
+    const double rounded = std::round(double(mb) * 100.0) / 100.0;
+    QString text = QString::number(rounded, 'f', 2);
+    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
+}
+
+TrackInfoValues MakeTrackInfo(const TrackFacts& f, bool useTags, const QLocale& locale) {
+    TrackInfoValues v;
+    v.path = f.path;
+    if (useTags) {
+        v.artist = f.artist;
+        v.song = f.title;
+        v.album = f.album;
+        v.year = f.year;
+        v.style = f.genre;
+        v.misc = f.comment;
+    }
+    const double seconds = std::isfinite(f.lengthSeconds) && f.lengthSeconds > 0 ? f.lengthSeconds : 0.0;
+    v.length = FormatTime(2, qint64(std::llround(seconds * 1000.0)));
+    v.channels = QString::number(f.chans);
+    bool bitsHidden = false;
+    v.type = TrackTypeText(f.ctype, QFileInfo(f.path).suffix(), &bitsHidden);
+    v.bits = bitsHidden ? QStringLiteral("-") : QString::number(f.origres);
+    v.frequency = QString::number(f.freq) + QStringLiteral(" Hz");
+    // A stream without length has no average rate.
+    const qint64 kbps = seconds > 0 ? qint64(std::llround(double(f.fileSize) / (seconds * 125.0))) : 0;
+    v.bitrate = QString::number(kbps) + QStringLiteral(" Kbps");
+    v.sizeMegabytes = SizeInMegabytes(f.fileSize, locale);
+    v.sizeBytes = QString::number(f.fileSize);
+    return v;
+}
+
+namespace {
+
+// The text between `key` (which ends in a double quote) and the line's last
+// double quote; the rest of the line when there is no closing quote.
+QString Quoted(const QString& line, const QString& key) {
+    const int start = line.indexOf(key);
+    if (start < 0) return {};
+    const int from = start + key.size();
+    const int last = line.lastIndexOf(QLatin1Char('"'));
+    if (last < from) return line.mid(from);
+    return line.mid(from, last - from);
+}
+
+}  // namespace
+
+void ApplyCueHeader(const std::optional<QStringList>& sheetLines, const QString& title,
+                    const QString& performer, TrackInfoValues& v) {
+    v.song = title;
+    v.artist = performer;
+    if (!sheetLines) return;
+    const QString genre = QStringLiteral("REM GENRE ");
+    const QString date = QStringLiteral("REM DATE ");
+    const QString comment = QStringLiteral("REM COMMENT \"");
+    const QString albumTitle = QStringLiteral("TITLE \"");
+    const QString firstTrack = QStringLiteral("TRACK %1 AUDIO").arg(1, 2, 10, QLatin1Char('0'));
+    for (const QString& raw : *sheetLines) {
+        const QString line = raw.trimmed();
+        if (line.contains(genre)) v.style = line.mid(10);
+        if (line.contains(date)) v.year = line.mid(9);
+        if (line.contains(comment)) v.misc = Quoted(line, comment);
+        if (line.contains(albumTitle)) v.album = Quoted(line, albumTitle);
+        if (line.contains(firstTrack)) break;
+    }
+}
+
+TrackFacts ReadTrackFacts(AudioLibrary::Handle stream, const QString& path) {
+    TrackFacts f;
+    f.path = path;
+    AudioLibrary::ChannelInfo info;
+    if (AudioLibrary::ChannelGetInfo(stream, &info)) {
+        f.chans = info.chans;
+        f.freq = info.freq;
+        f.ctype = info.ctype;
+        f.origres = info.origres;
+    }
+    const qint64 bytes = AudioLibrary::ChannelGetLength(stream, AudioLibrary::POS_BYTE);
+    if (bytes > 0) f.lengthSeconds = std::max(0.0, AudioLibrary::ChannelBytes2Seconds(stream, bytes));
+    const QFileInfo fi(path);
+    f.fileSize = fi.exists() && fi.isFile() ? fi.size() : 0;
+    f.artist = AudioLibrary::ChannelGetTags(stream, "%ARTI");
+    f.title = AudioLibrary::ChannelGetTags(stream, "%TITL");
+    f.album = AudioLibrary::ChannelGetTags(stream, "%ALBM");
+    f.year = AudioLibrary::ChannelGetTags(stream, "%YEAR");
+    f.genre = AudioLibrary::ChannelGetTags(stream, "%GNRE");
+    f.comment = AudioLibrary::ChannelGetTags(stream, "%CMNT");
+    return f;
+}
+
+std::optional<TrackInfoValues> CollectTrackInfo(const TPList& entry, AudioLibrary::Handle playingStream,
+                                                const QString& musicPath, const QLocale& locale) {
+    AudioLibrary::Handle stream = playingStream;
+    bool measuring = false;
+    if (!stream) {
+        stream = AudioLibrary::StreamCreateFile(entry.Path, AudioLibrary::STREAM_DECODE | AudioLibrary::UNICODE_FLAG);
+        if (!stream) return std::nullopt;
+        measuring = true;
+    }
+    const TrackFacts facts = ReadTrackFacts(stream, entry.Path);
+    if (measuring) {
+        AudioLibrary::ChannelStop(stream);
+        AudioLibrary::StreamFree(stream);
+    }
+    TrackInfoValues v = MakeTrackInfo(facts, entry.CueSheet.isEmpty(), locale);
+    if (entry.IsCue && !entry.CueSheet.isEmpty())
+        ApplyCueHeader(LoadCueLines(JoinPath(musicPath, entry.CueSheet)), entry.Title, entry.Performer, v);
+    return v;
+}
+
+}  // namespace tb
