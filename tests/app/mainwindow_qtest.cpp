@@ -2,6 +2,8 @@
 // settings across two runs, restore at the first activation only.
 #include "app/ui/tunebrook.h"
 #include "collection/ui/SelectorBar.h"
+#include "playback/Equaliser.h"
+#include "playback/ui/EqualiserPanel.h"
 #include "playback/ui/PlayerPanel.h"
 
 #include "TempDisc.h"
@@ -144,6 +146,34 @@ private slots:
         SettingsStore after(disc.SettingsPath());
         QCOMPARE(after.ReadString(DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options"), "ArtPos"),
                  std::optional<QString>("alpha"));
+    }
+
+    void equaliserPanelOpensFromThePlayerAndIsKept() {
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/P/A");
+        {
+            SettingsStore store(disc.SettingsPath());
+            SettingsTransaction tx;
+            tx.WriteBool(DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options"), "StatusEQ", true);
+            QVERIFY(store.Commit(tx));
+        }
+        {
+            auto w = Open(disc);
+            w->show();
+            QVERIFY(w->EqPanel()->isHidden());
+            QTest::mouseClick(w->Player()->EqButton, Qt::LeftButton);
+            QVERIFY(w->EqPanel()->isVisible());
+            w->Eq().SetSliderValue(3, 27);
+            w->Eq().SetOn(true);
+            w->close();
+        }
+        auto w = Open(disc);
+        w->show();
+        QVERIFY(w->EqPanel()->isVisible());
+        QCOMPARE(w->Eq().Value(3), 27);
+        QVERIFY(w->Eq().IsOn());
+        QTest::mouseClick(w->Player()->EqButton, Qt::LeftButton);
+        QVERIFY(w->EqPanel()->isHidden());
     }
 
     void restoresThePreviousRunAtTheFirstActivationOnly() {

@@ -6,7 +6,10 @@
 #include "collection/ui/SelectorSync.h"
 #include "collection/ui/SongListView.h"
 #include "playback/audio/AudioLibrary.h"
+#include "playback/Equaliser.h"
+#include "playback/ui/EqualiserPanel.h"
 #include "playback/ui/PlayerPanel.h"
+#include "settings/ui/ConfirmForm.h"
 #include "settings/ui/Skin.h"
 
 #include <QActionGroup>
@@ -126,9 +129,22 @@ void TForm1::BuildLayout() {
         player_->ApplySettings(session_->Settings());
     });
 
-    equaliserPanel_ = new QWidget(leftColumn_);
+    // The equaliser panel lies over the song list while it is shown.
+    eq_ = new Equaliser(nullptr, this);
+    confirm_ = new TConfirmForm(session_->Language().Table(), this);
+    equaliserPanel_ = new EqualiserPanel(*eq_, session_->Store(), session_->Language().Table(), confirm_,
+                                         leftColumn_, this);
     equaliserPanel_->setGeometry(1, 217, 260, 185);
     equaliserPanel_->hide();
+    connect(player_->EqButton, &QToolButton::clicked, equaliserPanel_, &EqualiserPanel::ToggleVisible);
+    connect(equaliserPanel_, &EqualiserPanel::VisibilityChanged, this, [this](bool shown) {
+        session_->Settings().EqVisible = shown;
+        if (shown) equaliserPanel_->raise();
+    });
+    connect(eq_, &Equaliser::Switched, this, [this](bool on) {
+        session_->Settings().EqOn = on;
+        player_->ApplySettings(session_->Settings());
+    });
 
     statusLine_ = new QLabel(leftColumn_);
     statusLine_->setObjectName(QStringLiteral("statusLine"));
@@ -215,6 +231,7 @@ void TForm1::ApplyLanguage() {
     const CachedTexts& texts = session_->Texts();
     player_->ApplyLanguage(t);
     selectors_->ApplyLanguage(t);
+    equaliserPanel_->ApplyLanguage();
 
     mainMenu_->ApplyLanguage(t);
 
@@ -239,6 +256,11 @@ void TForm1::ApplyLanguage() {
 void TForm1::ApplySettingsToControls() {
     const UserSettings& s = session_->Settings();
     player_->ApplySettings(s);
+    eq_->LoadSettings(s);
+    if (s.EqVisible.value_or(false)) {
+        equaliserPanel_->show();
+        equaliserPanel_->raise();
+    }
     selectors_->ShowOptionalButtons(s.BrowseBtn, s.HelpBtn);
     ApplyTabVisibility();
     ApplySongListLook();
@@ -380,6 +402,8 @@ void TForm1::FormClose() {
     UserSettings& s = session_->Settings();
     s.Page = tabs_->currentIndex();
     s.VolumeLevel = player_->VolumeBar->value();
+    eq_->StoreSettings(s);
+    s.EqVisible = !equaliserPanel_->isHidden();
     for (int i = 0; i < kTabCount; ++i) s.Tabs[i] = tabs_->isTabVisible(i);
     session_->Save(CurrentRunState());  // a store that cannot be written is not reported
     clockTimer_->stop();

@@ -17,7 +17,10 @@ class QToolButton;
 namespace tb {
 
 class Collection;
+class Equaliser;
+class EqualiserPanel;
 class PlayerPanel;
+class TConfirmForm;
 class SelectorBar;
 class SongListMenu;
 class SongListView;
@@ -60,6 +63,8 @@ public:
     QMenu* MainMenu() const;
     Collection& Songs() { return *collection_; }
     SongListView* SongList() const { return songList_; }
+    EqualiserPanel* EqPanel() const { return equaliserPanel_; }
+    Equaliser& Eq() { return *eq_; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
     QLabel* StatusLine() const { return statusLine_; }
     QToolButton* CompactToggle() const { return compactToggle_; }
@@ -96,7 +101,9 @@ private:
     SelectorBar* selectors_ = nullptr;
     QWidget* leftColumn_ = nullptr;
     SongListView* songList_ = nullptr;
-    QWidget* equaliserPanel_ = nullptr;
+    Equaliser* eq_ = nullptr;
+    TConfirmForm* confirm_ = nullptr;
+    EqualiserPanel* equaliserPanel_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QList<QWidget*> tabPages_;

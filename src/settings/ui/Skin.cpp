@@ -63,7 +63,7 @@ void ApplyBuiltinSkin(QApplication& app) {
         "QToolButton:hover { background: #31343a; border-color: #45494f; }"
         "QToolButton:pressed { background: #1c1d20; }"
         "QPushButton { background: #31343a; border: 1px solid #45494f; border-radius: 3px;"
-        "  padding: 4px 14px; }"
+        "  padding: 3px 6px; min-height: 16px; }"
         "QPushButton:hover { border-color: #3da5d9; }"));
 }
 
