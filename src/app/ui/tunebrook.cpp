@@ -85,7 +85,11 @@ void TForm1::FormCreate() {
     BuildMainMenu();
     ApplySettingsToControls();
 
+    // The language submenu, then the language: the table is loaded (with the
+    // old-version warning when due) and the window captioned from it.
+    const AppliedLanguage applied = session_->StartLanguage();
     BuildLanguageMenu();
+    if (applied.warnOldVersion) ShowMessage(applied.warningText, false);
     ApplyLanguage();
 
     // Performers and albums; this also builds the first song list.
@@ -221,14 +225,7 @@ void TForm1::ChooseLanguage(int index) {
 }
 
 void TForm1::ApplyLanguage() {
-    // The first application happens at creation, where the session started it.
-    if (session_->Language().Table().IsEmpty()) {
-        const AppliedLanguage applied = session_->StartLanguage();
-        if (applied.warnOldVersion) ShowMessage(applied.warningText, false);
-        BuildLanguageMenu();
-    }
     const LanguageTable& t = session_->Language().Table();
-    const CachedTexts& texts = session_->Texts();
     player_->ApplyLanguage(t);
     selectors_->ApplyLanguage(t);
     equaliserPanel_->ApplyLanguage();
