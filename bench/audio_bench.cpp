@@ -5,7 +5,8 @@
 //      volume), CPU per second of audio, for MP3 and FLAC, against
 //      `ffmpeg -threads 1 -i FILE -f null -` on the same file (its CPU, less
 //      the CPU of the same command on a 0.2 s file of that format, which is
-//      what starting ffmpeg costs). Goal: at most 1.5 x ffmpeg.
+//      what starting ffmpeg costs); medians of five alternating runs.
+//      Goal: at most 1.5 x ffmpeg. `audio_bench chain` runs this part only.
 //   2. Measuring open (length and title) per file against `ffprobe` on the
 //      same files (goal: at least 5 x faster) and against TagLib alone reading
 //      the same tags and properties (goal: within 2 x).
@@ -106,6 +107,16 @@ double ChildWall(const QStringList& argv) {
     return WallSeconds() - t0;
 }
 
+// Median of `runs` measurements: a run slowed by the rest of the machine
+// moves it less than it moves a mean, and one lucky run cannot set it.
+template <typename F>
+double Median(int runs, F f) {
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i) v.push_back(f());
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 template <typename F>
 double Best(int runs, F f) {
     double best = 1e30;
@@ -187,7 +198,9 @@ double FfprobeOpen(const std::vector<QString>& files) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "audio_bench chain" measures the playback chain only.
+    const bool chainOnly = argc > 1 && QString(argv[1]) == "chain";
     if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty()) {
         std::printf("audio_bench: ffmpeg and ffprobe are needed\n");
         return 1;
@@ -209,20 +222,34 @@ int main() {
     for (const auto& [label, file, shortFile] :
          {std::tuple{"MP3", mp3, mp3Short}, std::tuple{"FLAC", flac, flacShort}}) {
         double seconds = 0;
-        const double ours = Best(3, [&] { return ChainCpu(file, &seconds); });
         const QStringList cmd = {"ffmpeg", "-v", "error", "-threads", "1", "-i", file, "-f", "null", "-"};
         const QStringList start = {"ffmpeg", "-v", "error", "-threads", "1", "-i", shortFile, "-f", "null", "-"};
-        const double ff = Best(3, [&] { return ChildCpu(cmd); });
-        const double ffStart = Best(5, [&] { return ChildCpu(start); });
+        // Ours and ffmpeg's runs alternate, so that a busy moment of the
+        // machine falls on both alike; each side's median is compared.
+        std::vector<double> ourRuns, ffRuns, startRuns;
+        for (int r = 0; r < 5; ++r) {
+            ourRuns.push_back(ChainCpu(file, &seconds));
+            ffRuns.push_back(ChildCpu(cmd));
+            startRuns.push_back(ChildCpu(start));
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double ours = median(ourRuns);
+        const double ff = median(ffRuns);
+        const double ffStart = median(startRuns);
         const double ffNet = std::max(1e-9, ff - ffStart);
         std::printf("%-6s %14.3f %18.3f %18.3f %7.2fx   (goal <= 1.50x)\n", label, ours / seconds * 1000,
                     ffNet / seconds * 1000, ff / seconds * 1000, ours / ffNet);
         // Where the time goes: the same chain without resampling, without the equaliser.
-        const double noEq = Best(3, [&] { return ChainCpu(file, &seconds, 48000, 0); });
-        const double bare = Best(3, [&] { return ChainCpu(file, &seconds, 44100, 0); });
+        const double noEq = Median(3, [&] { return ChainCpu(file, &seconds, 48000, 0); });
+        const double bare = Median(3, [&] { return ChainCpu(file, &seconds, 44100, 0); });
         std::printf("       parts: decode + mix %.3f, resample %.3f, equaliser %.3f ms/s\n", bare / seconds * 1000,
                     (noEq - bare) / seconds * 1000, (ours - noEq) / seconds * 1000);
     }
+
+    if (chainOnly) return 0;
 
     std::printf("\n2. Measuring open: length and title of each file (warm cache)\n");
     struct Set { const char* label; QStringList codec; const char* ext; };

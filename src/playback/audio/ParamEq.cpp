@@ -44,10 +44,9 @@ void PeakingBand::design(const EqParams& p) {
     const double nyquist = rate_ * 0.5;
     passthrough_ = p.gain == 0.0f || p.center >= nyquist * 0.95;
     if (passthrough_) {
-        // Identity: y = 1 * x + 0 ... gives x exactly, and the history
-        // stays that of the signal, so the band can come in without a jump.
-        b0_ = 1;
-        b1_ = b2_ = a1_ = a2_ = 0;
+        // Identity: y = x + 0 gives x exactly, and the input history stays
+        // that of the signal, so the band can come in without a jump.
+        g_ = a1_ = a2_ = 0;
         return;
     }
     const double w0 = 2.0 * M_PI * p.center / rate_;
@@ -56,9 +55,7 @@ void PeakingBand::design(const EqParams& p) {
     const double alpha = sw * std::sinh(std::log(2.0) / 2.0 * octaves * w0 / sw);
     const double A = std::pow(10.0, p.gain / 40.0);
     const double a0 = 1.0 + alpha / A;
-    b0_ = (1.0 + alpha * A) / a0;
-    b1_ = (-2.0 * cw) / a0;
-    b2_ = (1.0 - alpha * A) / a0;
+    g_ = alpha * (A - 1.0 / A) / a0;   // b0 - 1
     a1_ = (-2.0 * cw) / a0;
     a2_ = (1.0 - alpha / A) / a0;
 }
@@ -81,8 +78,9 @@ void PeakingBand::track(const float* buf, int frames) {
         State& s = state_[size_t(c)];
         const double last = buf[size_t(frames - 1) * channels_ + c];
         const double before = frames >= 2 ? double(buf[size_t(frames - 2) * channels_ + c]) : s.x1;
-        s.x1 = s.y1 = last;
-        s.x2 = s.y2 = before;
+        s.x1 = last;
+        s.x2 = before;
+        s.w1 = s.w2 = 0;
     }
 }
 
@@ -95,46 +93,82 @@ double Tiny(double v) { return std::fabs(v) < 1e-25 ? 0.0 : v; }
 }  // namespace
 
 PeakingBand::State PeakingBand::Flushed(State s) {
-    return State{Tiny(s.x1), Tiny(s.x2), Tiny(s.y1), Tiny(s.y2)};
+    return State{Tiny(s.x1), Tiny(s.x2), Tiny(s.w1), Tiny(s.w2)};
 }
 
-// Both channels and every band in one pass over the frames: the recursions of
-// the bands are independent, so the processor overlaps them.
+namespace {
+// Left and right side by side in one vector of two doubles.
+typedef double v2d __attribute__((vector_size(16)));
+struct VCoef { v2d g, a1, a2; };
+struct VState { v2d x1, x2, w1, w2; };
+
+// One band on one frame. The newest band-pass value enters last, so each
+// frame waits on the one before for only a multiply and a subtraction.
+__attribute__((always_inline)) inline v2d Step(const VCoef& c, VState& s, v2d x) {
+    const v2d w = (c.g * (x - s.x2) - c.a2 * s.w2) - c.a1 * s.w1;
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.w2 = s.w1;
+    s.w1 = w;
+    return x + w;
+}
+
+constexpr int kPassFrames = 256;
+
+// G bands in one pass over `frames` frames of `d`, in place, their histories
+// held in registers. The recursions of the G bands are independent of each
+// other, so the processor overlaps them (one band alone would wait on its own
+// previous frame).
+template <int G>
+__attribute__((always_inline)) inline void Pass(const VCoef* q, VState* states, v2d* d, int frames) {
+    VState st[G];
+    for (int g = 0; g < G; ++g) st[g] = states[g];
+    for (int i = 0; i < frames; ++i) {
+        v2d x = d[i];
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g) x = Step(q[g], st[g], x);
+        d[i] = x;
+    }
+    for (int g = 0; g < G; ++g) states[g] = st[g];
+}
+
+// A stretch of at most kPassFrames frames through every band, kept in double
+// precision from the first band to the last.
+void RunBlock(const VCoef* q, VState* st, int count, float* p, int n) {
+    v2d d[kPassFrames];
+    for (int i = 0; i < n; ++i) d[i] = v2d{p[2 * i], p[2 * i + 1]};
+    int k = 0;
+    for (; k + 4 <= count; k += 4) Pass<4>(q + k, st + k, d, n);
+    switch (count - k) {
+    case 3: Pass<3>(q + k, st + k, d, n); break;
+    case 2: Pass<2>(q + k, st + k, d, n); break;
+    case 1: Pass<1>(q + k, st + k, d, n); break;
+    default: break;
+    }
+    for (int i = 0; i < n; ++i) {
+        p[2 * i] = float(d[i][0]);
+        p[2 * i + 1] = float(d[i][1]);
+    }
+}
+}  // namespace
+
+// Both channels together, up to four bands a pass, in stretches short enough
+// to stay in the cache.
 void PeakingBand::RunStereo(PeakingBand* const* bands, int count, float* buf, int frames) {
-    // Left and right side by side in one vector of two doubles.
-    typedef double v2d __attribute__((vector_size(16)));
-    struct VState { v2d x1, x2, y1, y2; };
-    struct VCoef { v2d b0, b1, b2, a1, a2; };
-    VCoef q[kMaxFused];
-    VState st[kMaxFused];
+    VCoef q[kMaxFused] = {};
+    VState st[kMaxFused] = {};
     for (int k = 0; k < count; ++k) {
         const PeakingBand& b = *bands[k];
-        q[k] = VCoef{v2d{b.b0_, b.b0_}, v2d{b.b1_, b.b1_}, v2d{b.b2_, b.b2_}, v2d{b.a1_, b.a1_},
-                     v2d{b.a2_, b.a2_}};
+        q[k] = VCoef{v2d{b.g_, b.g_}, v2d{b.a1_, b.a1_}, v2d{b.a2_, b.a2_}};
         const State& l = b.state_[0];
         const State& r = b.state_[1];
-        st[k] = VState{v2d{l.x1, r.x1}, v2d{l.x2, r.x2}, v2d{l.y1, r.y1}, v2d{l.y2, r.y2}};
+        st[k] = VState{v2d{l.x1, r.x1}, v2d{l.x2, r.x2}, v2d{l.w1, r.w1}, v2d{l.w2, r.w2}};
     }
-    for (int i = 0; i < frames; ++i) {
-        v2d x = {buf[2 * i], buf[2 * i + 1]};
-        for (int k = 0; k < count; ++k) {
-            const VCoef& c = q[k];
-            VState& s = st[k];
-            // The history terms first: only the last step waits for x.
-            const v2d t = (c.b1 * s.x1 + c.b2 * s.x2) - (c.a1 * s.y1 + c.a2 * s.y2);
-            const v2d y = c.b0 * x + t;
-            s.x2 = s.x1;
-            s.x1 = x;
-            s.y2 = s.y1;
-            s.y1 = y;
-            x = y;
-        }
-        buf[2 * i] = float(x[0]);
-        buf[2 * i + 1] = float(x[1]);
-    }
+    for (int done = 0; done < frames; done += kPassFrames)
+        RunBlock(q, st, count, buf + size_t(done) * 2, std::min(kPassFrames, frames - done));
     for (int k = 0; k < count; ++k) {
-        bands[k]->state_[0] = Flushed(State{st[k].x1[0], st[k].x2[0], st[k].y1[0], st[k].y2[0]});
-        bands[k]->state_[1] = Flushed(State{st[k].x1[1], st[k].x2[1], st[k].y1[1], st[k].y2[1]});
+        bands[k]->state_[0] = Flushed(State{st[k].x1[0], st[k].x2[0], st[k].w1[0], st[k].w2[0]});
+        bands[k]->state_[1] = Flushed(State{st[k].x1[1], st[k].x2[1], st[k].w1[1], st[k].w2[1]});
     }
 }
 
@@ -147,12 +181,12 @@ void PeakingBand::RunAny(PeakingBand* const* bands, int count, float* buf, int f
             float* p = buf + c;
             for (int i = 0; i < frames; ++i, p += ch) {
                 const double x = *p;
-                const double y = b.b0_ * x + ((b.b1_ * s.x1 + b.b2_ * s.x2) - (b.a1_ * s.y1 + b.a2_ * s.y2));
+                const double w = (b.g_ * (x - s.x2) - b.a2_ * s.w2) - b.a1_ * s.w1;
                 s.x2 = s.x1;
                 s.x1 = x;
-                s.y2 = s.y1;
-                s.y1 = y;
-                *p = float(y);
+                s.w2 = s.w1;
+                s.w1 = w;
+                *p = float(x + w);
             }
             b.state_[size_t(c)] = Flushed(s);
         }

@@ -2,6 +2,11 @@
 // The parametric equaliser effect: one peaking filter (a biquad per channel,
 // Audio EQ Cookbook form, bandwidth in octaves = semitones / 12) whose
 // parameters glide to new values so that changes never click.
+//
+// A peaking biquad is the signal plus a band-pass part:
+//   H(z) = 1 + g (1 - z^-2) / (1 + a1 z^-1 + a2 z^-2),   g = b0 - 1,
+// the Cookbook filter exactly (its b1 equals a1 and b2 = a2 - g), at seven
+// operations a frame instead of nine.
 #include <cstdint>
 #include <vector>
 
@@ -25,7 +30,7 @@ public:
     static void ProcessChain(PeakingBand* const* bands, int count, float* buf, int frames);
 
 private:
-    struct State { double x1 = 0, x2 = 0, y1 = 0, y2 = 0; };
+    struct State { double x1 = 0, x2 = 0, w1 = 0, w2 = 0; };   // input, band-pass part
     void design(const EqParams& p);
     bool gliding() const { return rampDone_ < rampTotal_; }
     void glideStep();
@@ -40,7 +45,7 @@ private:
     int rampTotal_ = 0, rampDone_ = 0;   // in sub-blocks
     bool passthrough_ = true;
     bool started_ = false;   // audio has passed; before that, changes apply at once
-    double b0_ = 1, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+    double g_ = 0, a1_ = 0, a2_ = 0;
     std::vector<State> state_;
 };
 
