@@ -2,6 +2,8 @@
 // settings across two runs, restore at the first activation only.
 #include "app/ui/tunebrook.h"
 #include "collection/ui/SelectorBar.h"
+#include "controls/kvLevel.h"
+#include "controls/kvSpectrum.h"
 #include "playback/Equaliser.h"
 #include "playback/ui/EqualiserPanel.h"
 #include "playback/ui/PlayerPanel.h"
@@ -174,6 +176,29 @@ private slots:
         QVERIFY(w->Eq().IsOn());
         QTest::mouseClick(w->Player()->EqButton, Qt::LeftButton);
         QVERIFY(w->EqPanel()->isHidden());
+    }
+
+    void aClickOnTheMetersCyclesTheirModes() {
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/P/A");
+        auto w = Open(disc);
+        w->show();
+        PlayerPanel* p = w->Player();
+        QVERIFY(p->kvSpectrum1->isVisible());
+        QVERIFY(!p->kvSpectrum1->ShowSegments());
+        QTest::mouseClick(p->kvSpectrum1, Qt::LeftButton);
+        QVERIFY(p->kvSpectrum1->ShowSegments());
+        QTest::mouseClick(p->kvSpectrum1, Qt::LeftButton);
+        QVERIFY(!p->kvSpectrum1->isVisible());
+        QVERIFY(p->kvLevel1->isVisible() && p->kvLevel2->isVisible());
+        QTest::mouseClick(p->kvLevel2, Qt::LeftButton);
+        QVERIFY(p->kvSpectrum1->isVisible());
+        QVERIFY(!p->kvSpectrum1->ShowSegments());
+        QTest::mouseClick(p->kvSpectrum1, Qt::LeftButton);
+        w->close();
+        QCOMPARE(SettingsStore(disc.SettingsPath())
+                     .ReadInteger(DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options"), "SpectrumRect"),
+                 std::optional<qint32>(1));
     }
 
     void restoresThePreviousRunAtTheFirstActivationOnly() {

@@ -1,12 +1,15 @@
 #include "app/ui/tunebrook.h"
 
 #include "app/ui/Pictures.h"
+#include "controls/kvLevel.h"
+#include "controls/kvSpectrum.h"
 #include "collection/Collection.h"
 #include "collection/ui/SelectorBar.h"
 #include "collection/ui/SelectorSync.h"
 #include "collection/ui/SongListView.h"
 #include "playback/audio/AudioLibrary.h"
 #include "playback/Equaliser.h"
+#include "playback/MeterFeed.h"
 #include "playback/ui/EqualiserPanel.h"
 #include "playback/ui/PlayerPanel.h"
 #include "settings/ui/ConfirmForm.h"
@@ -178,6 +181,15 @@ void TForm1::BuildLayout() {
         tabs_->addTab(page, QString());
     }
 
+    // The meter feed runs for the whole run, about 30 times a second.
+    meterTimer_ = new QTimer(this);
+    meterTimer_->setInterval(33);
+    connect(meterTimer_, &QTimer::timeout, this, &TForm1::Timer12Timer);
+    meterTimer_->start();
+    connect(player_->kvSpectrum1, &TkvSpectrum::OnClick, this, &TForm1::CycleMeterMode);
+    connect(player_->kvLevel1, &TkvLevel::OnClick, this, &TForm1::CycleMeterMode);
+    connect(player_->kvLevel2, &TkvLevel::OnClick, this, &TForm1::CycleMeterMode);
+
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(100);
     connect(clockTimer_, &QTimer::timeout, this, &TForm1::UpdateStatusLine);
@@ -329,6 +341,32 @@ void TForm1::ApplySongListLook() {
     look.Background = 0x1B1817;
     songList_->SetLook(look);
     mainMenu_->SetCheckboxesShown(look.Checkboxes);
+}
+
+void TForm1::Timer12Timer() {
+    std::array<int, MeterFeed::kMaxColumns> values;
+    const std::span<TkvSpectrumColumn> columns = player_->kvSpectrum1->Columns();
+    const std::size_t count = std::min(columns.size(), values.size());
+    int left = 0, right = 0;
+    switch (MeterFeed::Feed(meteredStream_, session_->Settings().SpectrumRect,
+                            std::span<int>(values.data(), count), left, right)) {
+    case MeterFeed::Fed::Spectrum:
+        for (std::size_t i = 0; i < count; ++i) columns[i].Value = values[i];
+        player_->kvSpectrum1->UpdateColumns();
+        break;
+    case MeterFeed::Fed::Levels:
+        player_->kvLevel1->SetLevel(left);
+        player_->kvLevel2->SetLevel(right);
+        break;
+    case MeterFeed::Fed::Nothing:
+        break;
+    }
+}
+
+void TForm1::CycleMeterMode() {
+    int& mode = session_->Settings().SpectrumRect;
+    mode = MeterFeed::NextMode(mode);
+    player_->ShowMeterMode(mode);
 }
 
 void TForm1::CheckDiscLayout() {

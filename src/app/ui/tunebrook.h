@@ -65,6 +65,8 @@ public:
     SongListView* SongList() const { return songList_; }
     EqualiserPanel* EqPanel() const { return equaliserPanel_; }
     Equaliser& Eq() { return *eq_; }
+    // The stream the meters follow (the playing one; 0 = none).
+    void SetMeteredStream(quint32 stream) { meteredStream_ = stream; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
     QLabel* StatusLine() const { return statusLine_; }
     QToolButton* CompactToggle() const { return compactToggle_; }
@@ -92,6 +94,8 @@ private:
     void UpdateStatusLine();
     void CheckDiscLayout();
     void ApplySongListLook();
+    void Timer12Timer();
+    void CycleMeterMode();
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
 
@@ -112,7 +116,9 @@ private:
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QTimer* clockTimer_ = nullptr;
+    QTimer* meterTimer_ = nullptr;
 
+    quint32 meteredStream_ = 0;
     bool compact_ = false;
     bool shown_ = false;
     bool activated_ = false;
