@@ -166,7 +166,9 @@ private slots:
             QTest::mouseClick(w->Player()->EqButton, Qt::LeftButton);
             QVERIFY(w->EqPanel()->isVisible());
             w->Eq().SetSliderValue(3, 27);
-            w->Eq().SetOn(true);
+            w->Player()->VolumeBar->setValue(30);
+            w->Eq().SetOn(true);  // switching shows the mode and leaves the rest of the player alone
+            QCOMPARE(w->Player()->VolumeBar->value(), 30);
             w->close();
         }
         auto w = Open(disc);

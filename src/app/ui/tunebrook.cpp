@@ -132,8 +132,9 @@ void TForm1::BuildLayout() {
             QApplication::restoreOverrideCursor();
     });
     connect(collection_.get(), &Collection::RandomChanged, this, [this](bool on) {
-        session_->Settings().RndPlayOn = on ? 1 : 0;
-        player_->ApplySettings(session_->Settings());
+        UserSettings& s = session_->Settings();
+        s.RndPlayOn = on ? 1 : 0;
+        player_->ShowModes(s.EqOn, s.PlayLoopOn, on);
     });
 
     // The equaliser panel lies over the song list while it is shown.
@@ -149,8 +150,9 @@ void TForm1::BuildLayout() {
         if (shown) equaliserPanel_->raise();
     });
     connect(eq_, &Equaliser::Switched, this, [this](bool on) {
-        session_->Settings().EqOn = on;
-        player_->ApplySettings(session_->Settings());
+        UserSettings& s = session_->Settings();
+        s.EqOn = on;
+        player_->ShowModes(on, s.PlayLoopOn, s.RndPlayOn == 1);
     });
 
     statusLine_ = new QLabel(leftColumn_);

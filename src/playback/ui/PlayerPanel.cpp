@@ -202,9 +202,16 @@ void PlayerPanel::ApplySettings(const UserSettings& s) {
     default: kvRunningString1->SetScrollDirection(TDirection::tdInfinite); break;
     }
     VolumeBar->setValue(qBound(0, s.VolumeLevel, 100));
-    EqButton->setIcon(QIcon(LoadPicture(s.EqOn ? QStringLiteral("EqPress") : QStringLiteral("Eq")).copy(0, 0, 17, 17)));
-    LoopButton->setIcon(QIcon(LoadPicture(s.PlayLoopOn ? QStringLiteral("loopPress") : QStringLiteral("loop")).copy(0, 0, 17, 17)));
-    RandomButton->setIcon(QIcon(LoadPicture(s.RndPlayOn == 1 ? QStringLiteral("randomPress") : QStringLiteral("random")).copy(0, 0, 17, 17)));
+    ShowModes(s.EqOn, s.PlayLoopOn, s.RndPlayOn == 1);
+}
+
+void PlayerPanel::ShowModes(bool eqOn, bool loopOn, bool randomOn) {
+    auto look = [](const char* on, const char* off, bool state) {
+        return QIcon(LoadPicture(QLatin1String(state ? on : off)).copy(0, 0, 17, 17));
+    };
+    EqButton->setIcon(look("EqPress", "Eq", eqOn));
+    LoopButton->setIcon(look("loopPress", "loop", loopOn));
+    RandomButton->setIcon(look("randomPress", "random", randomOn));
 }
 
 void PlayerPanel::ShowMeterMode(int mode) {

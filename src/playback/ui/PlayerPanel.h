@@ -29,6 +29,8 @@ public:
     void GiveBackgrounds();
     // The meter mode: 0/1 spectrum (solid or segmented), 2 the level meters.
     void ShowMeterMode(int mode);
+    // The pictures of the equaliser, endless-play and random buttons.
+    void ShowModes(bool eqOn, bool loopOn, bool randomOn);
 
     TkvLed* kvLed1;
     QLabel* ArtistLabel;
