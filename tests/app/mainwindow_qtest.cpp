@@ -12,7 +12,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QDesktopServices>
 #include <QMenu>
+#include <QUrl>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -24,6 +26,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
     QStringList messages_;
+    QList<QUrl> opened_;
 
     std::unique_ptr<TForm1> Open(const tbtest::TempDisc& disc) {
         return std::make_unique<TForm1>(std::make_unique<Session>(disc.Folder(), disc.SettingsPath()));
@@ -33,6 +36,9 @@ class MainWindowTest : public QObject {
         for (int i = 0; i < w.Tabs()->count(); ++i) texts << w.Tabs()->tabText(i);
         return texts;
     }
+
+public slots:
+    void openUrl(const QUrl& url) { opened_ << url; }
 
 private slots:
     void init() {
@@ -201,6 +207,22 @@ private slots:
         QCOMPARE(SettingsStore(disc.SettingsPath())
                      .ReadInteger(DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options"), "SpectrumRect"),
                  std::optional<qint32>(1));
+    }
+
+    void helpAndBrowseOpenTheDiscsPageAndFolder() {
+        QDesktopServices::setUrlHandler("file", this, "openUrl");
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/P/A");
+        auto w = Open(disc);
+        w->show();
+        QTest::mouseClick(w->Selectors()->HelpButton, Qt::LeftButton);
+        QVERIFY(opened_.isEmpty());  // no help page on this disc: nothing happens
+        disc.WriteText("bin/help.htm", "<p>Help</p>");
+        QTest::mouseClick(w->Selectors()->HelpButton, Qt::LeftButton);
+        QTest::mouseClick(w->Selectors()->BrowseButton, Qt::LeftButton);
+        QCOMPARE(opened_, (QList<QUrl>{QUrl::fromLocalFile(disc.Folder() + "bin/help.htm"),
+                                        QUrl::fromLocalFile(disc.Folder())}));
+        QDesktopServices::unsetUrlHandler("file");
     }
 
     void restoresThePreviousRunAtTheFirstActivationOnly() {

@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -208,6 +211,18 @@ void TForm1::BuildMainMenu() {
     languageMenu_ = mainMenu_->Language;
     connect(mainMenu_->SkinBuiltin, &QAction::triggered, this, [] {
         if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
+    });
+    // Help opens the disc's own help page with the desktop's handler, when the
+    // disc has one; the browse button opens the disc folder in the file manager.
+    auto openHelp = [this] {
+        const QString help = session_->Layout().ProgramFolder + QStringLiteral("bin/help.htm");
+        if (QFileInfo::exists(help)) QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    };
+    mainMenu_->Help->setEnabled(true);
+    connect(mainMenu_->Help, &QAction::triggered, this, openHelp);
+    connect(selectors_->HelpButton, &QToolButton::clicked, this, openHelp);
+    connect(selectors_->BrowseButton, &QToolButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(session_->Layout().ProgramFolder));
     });
     connect(selectors_->MenuButton, &QToolButton::clicked, this, [this] {
         QToolButton* b = selectors_->MenuButton;
