@@ -113,7 +113,7 @@ __attribute__((always_inline)) inline v2d Step(const VCoef& c, VState& s, v2d x)
     return x + w;
 }
 
-constexpr int kPassFrames = 256;
+constexpr int kPassFrames = 512;
 
 // G bands in one pass over `frames` frames of `d`, in place, their histories
 // held in registers. The recursions of the G bands are independent of each
@@ -150,6 +150,113 @@ void RunBlock(const VCoef* q, VState* st, int count, float* p, int n) {
         p[2 * i + 1] = float(d[i][1]);
     }
 }
+
+// With AVX, two bands share one vector of four doubles: [band A left, right,
+// band B left, right]. Band B works kLag frames behind band A, on frames band
+// A finished kLag steps earlier, so a step never waits on the step just
+// before it. The frames pass from band to band in place in `d`. Each lane
+// does exactly the arithmetic of Step (no fused multiply-add), so the result
+// is the same to the bit as without AVX.
+#pragma GCC push_options
+#pragma GCC target("avx")
+typedef double v4d __attribute__((vector_size(32)));
+typedef long long v4l __attribute__((vector_size(32)));
+struct QCoef { v4d g, a1, a2; };
+struct QState { v4d x1, x2, w1, w2; };
+constexpr int kLag = 4;
+
+// P pairs of bands (2P bands, band b working on frame i - b * kLag at step
+// i) over `n` frames of `d`, in place.
+template <int P>
+__attribute__((always_inline)) inline void PairPass(const QCoef* q, QState* states, v2d* d, int n) {
+    constexpr int last = (2 * P - 1) * kLag;
+    QState st[P];
+    for (int p = 0; p < P; ++p) st[p] = states[p];
+    for (int i = 0; i < n + last; ++i) {
+        if (i >= last && i < n) {
+#pragma GCC unroll 4
+            for (int p = 0; p < P; ++p) {
+                v2d* fa = d + (i - 2 * p * kLag);
+                v2d* fb = d + (i - (2 * p + 1) * kLag);
+                const QCoef& c = q[p];
+                QState& s = st[p];
+                const v4d x = __builtin_shufflevector(*fa, *fb, 0, 1, 2, 3);
+                const v4d w = (c.g * (x - s.x2) - c.a2 * s.w2) - c.a1 * s.w1;
+                s.x2 = s.x1;
+                s.x1 = x;
+                s.w2 = s.w1;
+                s.w1 = w;
+                const v4d y = x + w;
+                *fa = __builtin_shufflevector(y, y, 0, 1);
+                *fb = __builtin_shufflevector(y, y, 2, 3);
+            }
+            continue;
+        }
+        // First and last steps: only the bands that have a frame move on.
+        for (int p = 0; p < P; ++p) {
+            const int ia = i - 2 * p * kLag, ib = i - (2 * p + 1) * kLag;
+            const bool ha = unsigned(ia) < unsigned(n), hb = unsigned(ib) < unsigned(n);
+            if (!ha && !hb) continue;
+            const QCoef& c = q[p];
+            QState& s = st[p];
+            const v2d za = ha ? d[ia] : v2d{0, 0};
+            const v2d zb = hb ? d[ib] : v2d{0, 0};
+            const v4d x = __builtin_shufflevector(za, zb, 0, 1, 2, 3);
+            const v4d w = (c.g * (x - s.x2) - c.a2 * s.w2) - c.a1 * s.w1;
+            const long long ma = ha ? -1 : 0, mb = hb ? -1 : 0;
+            const v4l m = {ma, ma, mb, mb};
+            s.x2 = m ? s.x1 : s.x2;
+            s.x1 = m ? x : s.x1;
+            s.w2 = m ? s.w1 : s.w2;
+            s.w1 = m ? w : s.w1;
+            const v4d y = x + w;
+            if (ha) d[ia] = __builtin_shufflevector(y, y, 0, 1);
+            if (hb) d[ib] = __builtin_shufflevector(y, y, 2, 3);
+        }
+    }
+    for (int p = 0; p < P; ++p) states[p] = st[p];
+}
+
+void RunBlockAvx(const VCoef* q, VState* st, int count, float* p, int n) {
+    // An odd band out is paired with a band that passes the signal exactly
+    // (all coefficients zero: x + 0).
+    const int pairs = (count + 1) / 2;
+    QCoef qc[kMaxFused / 2];
+    QState qs[kMaxFused / 2];
+    for (int k = 0; k < pairs; ++k) {
+        const VCoef& a = q[2 * k];
+        const VCoef& b = q[2 * k + 1];
+        const VState& x = st[2 * k];
+        const VState& y = st[2 * k + 1];
+        qc[k] = QCoef{__builtin_shufflevector(a.g, b.g, 0, 1, 2, 3), __builtin_shufflevector(a.a1, b.a1, 0, 1, 2, 3),
+                      __builtin_shufflevector(a.a2, b.a2, 0, 1, 2, 3)};
+        qs[k] = QState{__builtin_shufflevector(x.x1, y.x1, 0, 1, 2, 3), __builtin_shufflevector(x.x2, y.x2, 0, 1, 2, 3),
+                       __builtin_shufflevector(x.w1, y.w1, 0, 1, 2, 3), __builtin_shufflevector(x.w2, y.w2, 0, 1, 2, 3)};
+    }
+    v2d d[kPassFrames];
+    for (int i = 0; i < n; ++i) d[i] = v2d{p[2 * i], p[2 * i + 1]};
+    int k = 0;
+    for (; k + 2 <= pairs; k += 2) PairPass<2>(qc + k, qs + k, d, n);
+    if (k < pairs) PairPass<1>(qc + k, qs + k, d, n);
+    for (int i = 0; i < n; ++i) {
+        p[2 * i] = float(d[i][0]);
+        p[2 * i + 1] = float(d[i][1]);
+    }
+    for (int j = 0; j < pairs; ++j) {
+        for (int h = 0; h < 2 && 2 * j + h < count; ++h) {
+            VState& v = st[2 * j + h];
+            const QState& u = qs[j];
+            v = VState{v2d{u.x1[2 * h], u.x1[2 * h + 1]}, v2d{u.x2[2 * h], u.x2[2 * h + 1]},
+                       v2d{u.w1[2 * h], u.w1[2 * h + 1]}, v2d{u.w2[2 * h], u.w2[2 * h + 1]}};
+        }
+    }
+}
+#pragma GCC pop_options
+
+bool HaveAvx() {
+    static const bool have = __builtin_cpu_supports("avx");
+    return have;
+}
 }  // namespace
 
 // Both channels together, up to four bands a pass, in stretches short enough
@@ -164,8 +271,9 @@ void PeakingBand::RunStereo(PeakingBand* const* bands, int count, float* buf, in
         const State& r = b.state_[1];
         st[k] = VState{v2d{l.x1, r.x1}, v2d{l.x2, r.x2}, v2d{l.w1, r.w1}, v2d{l.w2, r.w2}};
     }
+    const auto run = HaveAvx() ? RunBlockAvx : RunBlock;
     for (int done = 0; done < frames; done += kPassFrames)
-        RunBlock(q, st, count, buf + size_t(done) * 2, std::min(kPassFrames, frames - done));
+        run(q, st, count, buf + size_t(done) * 2, std::min(kPassFrames, frames - done));
     for (int k = 0; k < count; ++k) {
         bands[k]->state_[0] = Flushed(State{st[k].x1[0], st[k].x2[0], st[k].w1[0], st[k].w2[0]});
         bands[k]->state_[1] = Flushed(State{st[k].x1[1], st[k].x2[1], st[k].w1[1], st[k].w2[1]});
