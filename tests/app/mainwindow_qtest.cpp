@@ -225,6 +225,29 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
     }
 
+    void builtInSkinIsRememberedAsNoSkinFile() {
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/P/A");
+        const QString key = DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options");
+        {
+            SettingsStore store(disc.SettingsPath());
+            SettingsTransaction tx;
+            tx.WriteBool(key, "LS", true);
+            tx.WriteString(key, "SkinFile", "Dark.skn");
+            QVERIFY(store.Commit(tx));
+        }
+        auto w = Open(disc);
+        QMenu* menu = w->MainMenu();
+        QAction* skin = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->menu() && a->menu()->actions().size() == 2) skin = a;
+        QVERIFY(skin);
+        QVERIFY(!skin->menu()->actions().at(0)->isEnabled());  // loading skin files is never offered
+        skin->menu()->actions().at(1)->trigger();
+        w->close();
+        QCOMPARE(SettingsStore(disc.SettingsPath()).ReadString(key, "SkinFile"), std::optional<QString>(""));
+    }
+
     void restoresThePreviousRunAtTheFirstActivationOnly() {
         tbtest::TempDisc disc;
         {

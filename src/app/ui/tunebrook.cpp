@@ -12,6 +12,7 @@
 #include "playback/MeterFeed.h"
 #include "playback/ui/EqualiserPanel.h"
 #include "playback/ui/PlayerPanel.h"
+#include "settings/ui/AboutForm.h"
 #include "settings/ui/ConfirmForm.h"
 #include "settings/ui/Skin.h"
 
@@ -209,9 +210,15 @@ void TForm1::BuildMainMenu() {
     mainMenu_ = new SongListMenu(*collection_, this);
     mainMenu_->Attach(songList_);
     languageMenu_ = mainMenu_->Language;
-    connect(mainMenu_->SkinBuiltin, &QAction::triggered, this, [] {
+    // The built-in skin is the only one; choosing it re-applies it and
+    // remembers that no skin file is in use.
+    connect(mainMenu_->SkinBuiltin, &QAction::triggered, this, [this] {
         if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
+        session_->Settings().SkinFile.clear();
     });
+    about_ = new TForm2(session_->Language(), this);
+    mainMenu_->About->setEnabled(true);
+    connect(mainMenu_->About, &QAction::triggered, about_, &QDialog::open);
     // Help opens the disc's own help page with the desktop's handler, when the
     // disc has one; the browse button opens the disc folder in the file manager.
     auto openHelp = [this] {

@@ -21,6 +21,7 @@ class Equaliser;
 class EqualiserPanel;
 class PlayerPanel;
 class TConfirmForm;
+class TForm2;
 class SelectorBar;
 class SongListMenu;
 class SongListView;
@@ -64,6 +65,7 @@ public:
     Collection& Songs() { return *collection_; }
     SongListView* SongList() const { return songList_; }
     EqualiserPanel* EqPanel() const { return equaliserPanel_; }
+    TForm2* About() const { return about_; }
     Equaliser& Eq() { return *eq_; }
     // The stream the meters follow (the playing one; 0 = none).
     void SetMeteredStream(quint32 stream) { meteredStream_ = stream; }
@@ -107,6 +109,7 @@ private:
     SongListView* songList_ = nullptr;
     Equaliser* eq_ = nullptr;
     TConfirmForm* confirm_ = nullptr;
+    TForm2* about_ = nullptr;
     EqualiserPanel* equaliserPanel_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QTabWidget* tabs_ = nullptr;

@@ -1,0 +1,85 @@
+// The about box: texts in the language in use, personal values in the script
+// of that language, the fade after OK, the link colours.
+#include "i18n/LanguageMenu.h"
+#include "settings/ui/AboutForm.h"
+
+#include "TempDisc.h"
+
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace tb;
+
+class AboutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textsFollowTheLanguageAndItsScript() {
+        tbtest::TempDisc disc;
+        disc.WriteText("Languages/English.lng",
+                       "ver=102\nAbDlg=About\nAbDlgAuth=Author\nAbDlgVer=Version\nAbDlgUrl=Site\n"
+                       "AbDlgBut=OK\nAbDlgTransl=Translation\nAbDlgTransAuth=Jane Doe\n");
+        LanguageState language;
+        language.Start(disc.Folder() + "Languages", "Internal");
+        language.Apply("Internal");
+        TForm2 box(language);
+        box.show();
+        QCOMPARE(box.windowTitle(), QStringLiteral("О программе"));
+        QVERIFY(box.AuthorLabel->text().endsWith(QStringLiteral(": Команда Tunebrook")));
+        QVERIFY(box.TranslatorLabel->text().endsWith(QStringLiteral(": Tunebrook")));
+        box.hide();
+
+        language.Choose(1);
+        box.show();
+        QCOMPARE(box.windowTitle(), QStringLiteral("About"));
+        QCOMPARE(box.AuthorLabel->text(), QStringLiteral("Author: The Tunebrook team"));
+        QCOMPARE(box.SiteCaption->text(), QStringLiteral("Site:"));
+        QCOMPARE(box.TranslatorLabel->text(), QStringLiteral("Translation: Jane Doe"));
+        QCOMPARE(box.OkButton->text(), QStringLiteral("OK"));
+        QVERIFY(box.VersionLabel->text().startsWith(QStringLiteral("Version: ")));
+    }
+
+    void okFadesTheBoxOutBeforeItCloses() {
+        LanguageState language;
+        language.Start(QString(), "Internal");
+        language.Apply("Internal");
+        TForm2 box(language);
+        box.show();
+        QTest::mouseClick(box.OkButton, Qt::LeftButton);
+        QVERIFY(box.IsFading());
+        for (int tick = 1; tick < 17; ++tick) {
+            box.FadeStep();
+            QCOMPARE(box.Opacity(), 255 - 15 * tick);
+            QVERIFY(box.isVisible());
+        }
+        box.FadeStep();
+        QCOMPARE(box.Opacity(), 0);
+        QVERIFY(!box.isVisible());
+        QVERIFY(!box.IsFading());
+        box.show();  // the next showing starts opaque again
+        QCOMPARE(box.Opacity(), 255);
+    }
+
+    void linksChangeColourUnderTheMouse() {
+        LanguageState language;
+        language.Start(QString(), "Internal");
+        language.Apply("Internal");
+        TForm2 box(language);
+        box.show();
+        LinkLabel* link = box.SiteLink;
+        QCOMPARE(link->CurrentColor(), QColor(0x00, 0xFF, 0x00));
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(link, &enter);
+        QCOMPARE(link->CurrentColor(), QGuiApplication::palette().color(QPalette::ToolTipBase));
+        QTest::mousePress(link, Qt::LeftButton);
+        QCOMPARE(link->CurrentColor(), QColor(0xFF, 0x00, 0x00));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+        QCOMPARE(link->CurrentColor(), QColor(0x00, 0xFF, 0x00));
+    }
+};
+
+QTEST_MAIN(AboutTest)
+#include "about_qtest.moc"
