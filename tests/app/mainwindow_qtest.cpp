@@ -8,9 +8,15 @@
 #include "playback/ui/EqualiserPanel.h"
 #include "playback/ui/PlayerPanel.h"
 
+#include "AudioFixtures.h"
 #include "TempDisc.h"
+#include "collection/Collection.h"
+#include "collection/ui/SongListView.h"
+#include "playback/ui/TagInfo.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
 #include <QLabel>
 #include <QDesktopServices>
 #include <QMenu>
@@ -246,6 +252,32 @@ private slots:
         skin->menu()->actions().at(1)->trigger();
         w->close();
         QCOMPARE(SettingsStore(disc.SettingsPath()).ReadString(key, "SkinFile"), std::optional<QString>(""));
+    }
+
+    void trackInformationOfTheSelectedSong() {
+        if (!tbtest::HaveFfmpeg()) QSKIP("ffmpeg is not installed");
+        tbtest::ToneTags tags;
+        tags.title = QStringLiteral("Тихая гавань");
+        tags.artist = QStringLiteral("Band");
+        const QString song = tbtest::MakeTone("window_trackinfo", "mp3", 1.0, 440, tags);
+        QVERIFY(!song.isEmpty());
+        tbtest::TempDisc disc;
+        disc.Write("Sounds/Band/Album/01.mp3", [&] {
+            QFile f(song);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }());
+        auto w = Open(disc);
+        w->show();
+        w->Songs().WaitForBuild();
+        QCoreApplication::processEvents();
+        w->ShowTrackInfo();  // nothing selected: nothing shown
+        QVERIFY(!w->TrackInfoDialog()->isVisible());
+        w->SongList()->setCurrentIndex(w->SongList()->model()->index(0, 0));
+        w->ShowTrackInfo();
+        QVERIFY(w->TrackInfoDialog()->isVisible());
+        QCOMPARE(w->TrackInfoDialog()->SongEdit->text(), QStringLiteral("Тихая гавань"));
+        QCOMPARE(w->TrackInfoDialog()->ArtistEdit->text(), QStringLiteral("Band"));
+        w->TrackInfoDialog()->close();
     }
 
     void restoresThePreviousRunAtTheFirstActivationOnly() {

@@ -11,7 +11,9 @@
 #include "playback/Equaliser.h"
 #include "playback/MeterFeed.h"
 #include "playback/ui/EqualiserPanel.h"
+#include "playback/TrackInfo.h"
 #include "playback/ui/PlayerPanel.h"
+#include "playback/ui/TagInfo.h"
 #include "settings/ui/AboutForm.h"
 #include "settings/ui/ConfirmForm.h"
 #include "settings/ui/Skin.h"
@@ -216,6 +218,9 @@ void TForm1::BuildMainMenu() {
         if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
         session_->Settings().SkinFile.clear();
     });
+    trackInfo_ = new TForm3(session_->Language().Table(), this);
+    mainMenu_->TrackInfo->setEnabled(true);
+    connect(mainMenu_->TrackInfo, &QAction::triggered, this, &TForm1::ShowTrackInfo);
     about_ = new TForm2(session_->Language(), this);
     mainMenu_->About->setEnabled(true);
     connect(mainMenu_->About, &QAction::triggered, about_, &QDialog::open);
@@ -391,6 +396,21 @@ void TForm1::CycleMeterMode() {
     int& mode = session_->Settings().SpectrumRect;
     mode = MeterFeed::NextMode(mode);
     player_->ShowMeterMode(mode);
+}
+
+void TForm1::ShowTrackInfo() {
+    // The song selected in the main list; the playing one reads from its own stream.
+    const QModelIndexList selected = songList_->selectionModel()->selectedIndexes();
+    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    const TPList* entry = collection_->Lists().EntryAt(row);
+    if (!entry) return;
+    const SongLists& lists = collection_->Lists();
+    const bool playing = !session_->ShowBrowse && row < lists.SongOrder.size() &&
+                         lists.SongOrder.at(row).Index == lists.PlayingIndex && meteredStream_ != 0;
+    const auto values = CollectTrackInfo(*entry, playing ? meteredStream_ : 0, session_->Layout().MusicPath());
+    if (!values) return;  // a file that cannot be opened shows nothing
+    trackInfo_->SetValues(*values);
+    trackInfo_->open();
 }
 
 void TForm1::CheckDiscLayout() {

@@ -22,6 +22,7 @@ class EqualiserPanel;
 class PlayerPanel;
 class TConfirmForm;
 class TForm2;
+class TForm3;
 class SelectorBar;
 class SongListMenu;
 class SongListView;
@@ -66,6 +67,9 @@ public:
     SongListView* SongList() const { return songList_; }
     EqualiserPanel* EqPanel() const { return equaliserPanel_; }
     TForm2* About() const { return about_; }
+    TForm3* TrackInfoDialog() const { return trackInfo_; }
+    // The track information of the selected song (the menu command).
+    void ShowTrackInfo();
     Equaliser& Eq() { return *eq_; }
     // The stream the meters follow (the playing one; 0 = none).
     void SetMeteredStream(quint32 stream) { meteredStream_ = stream; }
@@ -110,6 +114,7 @@ private:
     Equaliser* eq_ = nullptr;
     TConfirmForm* confirm_ = nullptr;
     TForm2* about_ = nullptr;
+    TForm3* trackInfo_ = nullptr;
     EqualiserPanel* equaliserPanel_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QTabWidget* tabs_ = nullptr;
