@@ -72,6 +72,7 @@ struct Stream {
     std::mutex decMutex;
     int64_t decodePos = 0;
     bool decodeEnded = false;
+    std::vector<float> chunk;   // one decoded chunk on its way to the ring
 
     // Decoded frames waiting for the output (playing streams).
     std::mutex ringMutex;
@@ -205,7 +206,8 @@ bool FeedOnce(Stream& s) {
         return true;
     }
     const int ch = s.info.channels;
-    std::vector<float> tmp(size_t(kChunkFrames) * ch);
+    std::vector<float>& tmp = s.chunk;
+    tmp.resize(size_t(kChunkFrames) * ch);
     const int got = (dec && !s.decodeEnded) ? dec->read(tmp.data(), kChunkFrames) : 0;
     if (got == 0) s.decodeEnded = true;
     s.decodePos += got;
