@@ -1,0 +1,528 @@
+#include "playback/PlaybackEngine.h"
+
+#include "app/Session.h"
+#include "collection/Fields.h"
+#include "playback/Equaliser.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tb {
+
+namespace {
+
+// Nearest integer, halves to even (the default rounding mode).
+qint64 Round64(double x) {
+    if (!std::isfinite(x)) return 0;
+    x = std::clamp(x, -9.0e15, 9.0e15);
+    return qint64(std::nearbyint(x));
+}
+
+int Round(double x) { return int(std::clamp<qint64>(Round64(x), -2000000000, 2000000000)); }
+
+// m:ss of a number of seconds (minutes within the hour).
+QString MinSec(double seconds) { return FormatTime(2, Round64(seconds * 1000.0)); }
+
+const QString kLead = QStringLiteral("   .:: ");
+const QString kTrail = QStringLiteral(" ::.   ");
+
+}  // namespace
+
+PlaybackEngine::PlaybackEngine(Collection& collection, Equaliser* equaliser, QObject* parent)
+    : QObject(parent),
+      collection_(collection),
+      session_(collection.session()),
+      lists_(collection.Lists()),
+      eq_(equaliser) {
+    timer_.setInterval(kTickMs);
+    connect(&timer_, &QTimer::timeout, this, &PlaybackEngine::Tick);
+    volume_ = std::clamp(int(session_.Settings().VolumeLevel), 0, 100);
+    savedVolume_ = volume_;
+    collection_.SetPlayback(this);
+}
+
+PlaybackEngine::~PlaybackEngine() {
+    // The equaliser may be gone already: free the stream without telling it.
+    if (stream_) AudioLibrary::StreamFree(stream_);
+}
+
+// ---- PlaybackPort ------------------------------------------------------------
+
+bool PlaybackEngine::IsPlaying() const {
+    return stream_ != 0 && AudioLibrary::ChannelIsActive(stream_) != AudioLibrary::ACTIVE_STOPPED;
+}
+
+void PlaybackEngine::StartPlaying(int row) {
+    session_.PlayRow = row;
+    PlayCurrent();
+}
+
+// ---- Sources -------------------------------------------------------------------
+
+void PlaybackEngine::SetFavourites(QList<TPList>* entries, OrderList* order) {
+    favourites_ = entries;
+    favouriteOrder_ = entries ? order : nullptr;
+}
+
+bool PlaybackEngine::FavouritesPlayMode() const { return session_.FavouritesMode; }
+
+int PlaybackEngine::FavouriteRows() const {
+    if (!favourites_) return 0;
+    return int(favouriteOrder_ ? favouriteOrder_->size() : favourites_->size());
+}
+
+int PlaybackEngine::FavouriteIndex(int row) const {
+    if (row < 0 || row >= FavouriteRows()) return -1;
+    return favouriteOrder_ ? favouriteOrder_->at(row).Index : row;
+}
+
+TPList* PlaybackEngine::FavouriteAt(int row) {
+    const int index = FavouriteIndex(row);
+    if (index < 0 || index >= favourites_->size()) return nullptr;
+    return &(*favourites_)[index];
+}
+
+TPList* PlaybackEngine::SongAt(int row) {
+    if (row < 0 || row >= lists_.SongOrder.size()) return nullptr;
+    const int index = lists_.SongOrder.at(row).Index;
+    if (index < 0 || index >= lists_.Songs.size()) return nullptr;
+    return &lists_.Songs[index];
+}
+
+// ---- Opening -------------------------------------------------------------------
+
+void PlaybackEngine::ShowMeters() {
+    metersVisible_ = true;
+    emit MetersShown(true);
+}
+
+void PlaybackEngine::ReleaseStream() {
+    if (!stream_) return;
+    AudioLibrary::ChannelStop(stream_);
+    AudioLibrary::StreamFree(stream_);
+    stream_ = 0;
+    if (eq_) eq_->StreamFreed();
+}
+
+void PlaybackEngine::PlayCurrent() {
+    const int rows = int(lists_.SongOrder.size());
+    if (rows == 0) return;
+    playingTitle_.clear();
+    int& row = session_.PlayRow;
+    row = std::max(row, 0);
+    // Unchecked rows are passed over; when only unchecked rows follow, the
+    // stream playing now goes on.
+    for (;;) {
+        const TPList* e = SongAt(row);
+        if (!e) return;
+        if (e->Enabled) break;
+        if (row + 1 >= rows) return;
+        ++row;
+    }
+    ShowMeters();
+    lists_.PlayingIndex = lists_.SongOrder.at(row).Index;
+    ReleaseStream();
+    const TPList entry = *SongAt(row);
+    if (!OpenEntry(entry)) return;
+    AfterOpen(row, false);
+}
+
+void PlaybackEngine::PlayCurrentFavourite() {
+    const int rows = FavouriteRows();
+    if (rows == 0) return;
+    // The old stream goes first: unchecked rows at the end leave silence.
+    ReleaseStream();
+    playingTitle_.clear();
+    int& row = session_.FavouritePosition;
+    row = std::max(row, 0);
+    for (;;) {
+        const TPList* e = FavouriteAt(row);
+        if (!e) return;
+        if (e->Enabled) break;
+        if (row + 1 >= rows) return;
+        ++row;
+    }
+    ShowMeters();
+    playingFavourite_ = FavouriteIndex(row);
+    const TPList entry = *FavouriteAt(row);
+    if (!OpenEntry(entry)) return;
+    emit FavouriteSelected(row);
+    AfterOpen(row, true);
+}
+
+bool PlaybackEngine::OpenEntry(const TPList& entry) {
+    using namespace AudioLibrary;
+    const Handle h = StreamCreateFile(entry.Path, UNICODE_FLAG);
+    if (!h) return false;
+    stream_ = h;
+    playing_ = entry;
+    hasPlaying_ = true;
+
+    const QString ext = QFileInfo(entry.Path).suffix();
+    ChannelSetAttribute(h, ATTRIB_VOL, float(volume_) / 100.0f);
+    if (session_.ResumePending) {
+        session_.ResumePending = false;
+        ChannelSetPosition(h, ChannelSeconds2Bytes(h, session_.ResumeSeconds));
+    }
+    const double length = std::max(0.0, ChannelBytes2Seconds(h, ChannelGetLength(h)));
+    const qint64 fileSize = StreamGetFilePosition(h, FILEPOS_END);
+    const int bitrate = length > 0 ? Round(double(fileSize) / (length * 125.0)) : 0;
+    const QString kbps = QString::number(bitrate) + QStringLiteral(" Kbps") + QStringLiteral("-") + ext;
+
+    bool caption = true;
+    if (entry.IsCue) {
+        posMin_ = entry.CueStart;
+        // A track without a known end runs to the end of the file.
+        posMax_ = entry.CueEnd > entry.CueStart ? entry.CueEnd : std::max(entry.CueStart, Round(length));
+        // A CUE track always starts at its own beginning, a resume too.
+        ChannelSetPosition(h, ChannelSeconds2Bytes(h, entry.CueStart));
+        formatLine_ = kbps;
+        performerLine_ = entry.Performer;
+        playingTitle_ = entry.Title + QStringLiteral(" (") + entry.Duration.trimmed() + QStringLiteral(")");
+    } else {
+        posMin_ = 0;
+        posMax_ = Round(length);
+        if (ext.toUpper() == QLatin1String("WAV")) {
+            ChannelInfo info;
+            ChannelGetInfo(h, &info);
+            formatLine_ = QString::number(info.freq) + QStringLiteral(" Hz") + QStringLiteral("-") + ext;
+            performerLine_ = collection_.Performers().Text();
+            playingTitle_ = entry.Title + QStringLiteral(" (") + MinSec(length) + QStringLiteral(")");
+            caption = false;
+        } else {
+            formatLine_ = kbps;
+            performerLine_ = ChannelGetTags(h, "%ARTI");
+            QString title = ChannelGetTags(h, "%TITL");
+            if (title.isEmpty()) title = entry.Title;
+            playingTitle_ = title + QStringLiteral(" (") + MinSec(length) + QStringLiteral(")");
+        }
+    }
+    if (caption) emit CaptionRequested(CaptionText());
+    emit SongTextRequested(entry.TextPath);
+
+    formatVisible_ = true;
+    titleVisible_ = true;
+    performerVisible_ = !TitleLayout().Wide;
+    volumeLabelVisible_ = false;
+    if (eq_) eq_->ApplyEqualiser(h);
+
+    ChannelPlay(h, false);
+    SetTick(true);
+    pos_ = posMin_;
+    playLamp_ = true;
+    pauseLamp_ = false;
+    taskbarPaused_ = false;
+    thumbPicture_ = 2;
+    return true;
+}
+
+void PlaybackEngine::AfterOpen(int row, bool favourites) {
+    emit DisplayChanged();
+    emit ListsRepaint();
+    if (!favourites) emit ScrollToRow(row);
+    emit SongStarted(row, favourites);
+}
+
+// ---- The play tick -------------------------------------------------------------------
+
+double PlaybackEngine::StreamSeconds() const {
+    if (!stream_) return 0.0;
+    const qint64 bytes = AudioLibrary::ChannelGetPosition(stream_);
+    if (bytes < 0) return 0.0;
+    return std::max(0.0, AudioLibrary::ChannelBytes2Seconds(stream_, bytes));
+}
+
+bool PlaybackEngine::FollowStream() {
+    const bool active = IsPlaying();
+    const double at = StreamSeconds();
+    if (active && !positionHeld_) pos_ = Round(at);
+    const bool cue = hasPlaying_ && playing_.IsCue;
+    const bool cueEnd = cue && playing_.CueEnd > 0;
+    const double elapsed = cue ? at - playing_.CueStart : at;
+    if (!RemainingMode())
+        timeText_ = MinSec(elapsed);
+    else if (cueEnd)
+        timeText_ = QStringLiteral("-") + MinSec(playing_.CueEnd - at);
+    else
+        // Plain songs: the bar's end less the elapsed time; a CUE track
+        // without a known end counts down to the end of the file.
+        timeText_ = QStringLiteral("-") + FormatTime(2, qint64(posMax_) * 1000 - Round64(at * 1000.0));
+    emit TimeChanged();
+    if (!active) return true;
+    // A CUE track ends when the position reaches or passes its end (a stall
+    // may jump over the exact second).
+    return cueEnd && Round(at) >= playing_.CueEnd;
+}
+
+void PlaybackEngine::Tick() {
+    if (FavouritesPlayMode()) {
+        FavouritesTick();
+        taskbarValue_ = pos_;
+        return;
+    }
+    if (session_.Building) return;
+    taskbarValue_ = pos_;
+    if (FollowStream()) Advance();
+}
+
+void PlaybackEngine::Advance() {
+    const int rows = int(lists_.SongOrder.size());
+    int& row = session_.PlayRow;
+    if (row < rows - 1) {
+        ++row;
+        PlayCurrent();
+    } else if (LoopOn()) {
+        row = 0;
+        PlayCurrent();
+    } else {
+        StopPlay();
+        return;
+    }
+    emit ListsRepaint();
+}
+
+void PlaybackEngine::FavouritesTick() {
+    if (!FollowStream()) return;
+    int& row = session_.FavouritePosition;
+    if (row >= FavouriteRows() - 1) {
+        StopPlay();
+        return;
+    }
+    ++row;
+    PlayCurrentFavourite();
+}
+
+void PlaybackEngine::SetTick(bool on) {
+    if (tickOn_ == on) return;
+    tickOn_ = on;
+    if (timerDriven_) {
+        if (on) timer_.start();
+        else timer_.stop();
+    }
+    emit TickEnabledChanged(on);
+}
+
+void PlaybackEngine::SetTimerDriven(bool on) {
+    timerDriven_ = on;
+    if (on && tickOn_) timer_.start();
+    else timer_.stop();
+}
+
+// ---- Transport -------------------------------------------------------------------
+
+void PlaybackEngine::StopPlay() {
+    session_.PerformerMarkRow = -1;
+    session_.PlayAlbum.clear();
+    emit collection_.MarksChanged();
+    if (stream_) {
+        AudioLibrary::ChannelStop(stream_);
+        AudioLibrary::ChannelSetPosition(stream_, 0);
+    }
+    pos_ = 0;
+    playingTitle_.clear();
+    SetTick(false);
+    timeText_.clear();
+    formatVisible_ = performerVisible_ = titleVisible_ = false;
+    playLamp_ = pauseLamp_ = false;
+    metersVisible_ = false;
+    emit MetersShown(false);
+    emit ListsRepaint();
+    if (session_.ShowBrowse) collection_.AdoptBrowse(0);
+    taskbarValue_ = 0;
+    taskbarPaused_ = false;
+    thumbPicture_ = 1;
+    emit DisplayChanged();
+    emit TimeChanged();
+}
+
+void PlaybackEngine::TogglePause() {
+    if (!tickOn_) return;
+    if (paused_) {
+        paused_ = false;
+        AudioLibrary::ChannelPlay(stream_, false);
+        playLamp_ = true;
+        pauseLamp_ = false;
+        taskbarPaused_ = false;
+        thumbPicture_ = 2;
+    } else {
+        paused_ = true;
+        AudioLibrary::ChannelPause(stream_);
+        playLamp_ = false;
+        pauseLamp_ = true;
+        taskbarPaused_ = true;
+        thumbPicture_ = 1;
+    }
+    emit DisplayChanged();
+}
+
+void PlaybackEngine::PlayNext() {
+    if (!tickOn_) return;
+    if (ListPlayMode()) {
+        int& row = session_.PlayRow;
+        if (row < int(lists_.SongOrder.size()) - 1) {
+            ++row;
+            PlayCurrent();
+        }
+    } else {
+        int& row = session_.FavouritePosition;
+        if (row < FavouriteRows() - 1) {
+            ++row;
+            PlayCurrentFavourite();
+        }
+    }
+    emit ListsRepaint();
+}
+
+void PlaybackEngine::PlayPrevious() {
+    if (!tickOn_) return;
+    // Back to the nearest earlier checked row, or to row 0 (from where the
+    // open passes over unchecked rows forward).
+    if (ListPlayMode()) {
+        int& row = session_.PlayRow;
+        if (row <= 0) return;
+        --row;
+        while (row > 0) {
+            const TPList* e = SongAt(row);
+            if (e && e->Enabled) break;
+            --row;
+        }
+        PlayCurrent();
+    } else {
+        int& row = session_.FavouritePosition;
+        if (row <= 0) return;
+        --row;
+        while (row > 0) {
+            const TPList* e = FavouriteAt(row);
+            if (e && e->Enabled) break;
+            --row;
+        }
+        PlayCurrentFavourite();
+    }
+}
+
+void PlaybackEngine::PlayFavourites() {
+    if (FavouriteRows() == 0) return;
+    session_.FavouritesMode = true;
+    session_.PlayFromFavourites = true;
+    if (!session_.ResumePending) session_.FavouritePosition = 0;
+    PlayCurrentFavourite();
+}
+
+bool PlaybackEngine::LoopOn() const { return session_.Settings().PlayLoopOn; }
+bool PlaybackEngine::RemainingMode() const { return session_.Settings().TimeBack; }
+
+void PlaybackEngine::ToggleLoop() {
+    session_.Settings().PlayLoopOn = !session_.Settings().PlayLoopOn;
+    emit ModesChanged();
+}
+
+void PlaybackEngine::ToggleRandomOrder(const std::function<int(int)>& random) {
+    collection_.ToggleRandomOrder(random);
+    session_.Settings().RndPlayOn = lists_.RandomOn ? 1 : 0;
+    emit ModesChanged();
+}
+
+void PlaybackEngine::ToggleRemaining() {
+    session_.Settings().TimeBack = !session_.Settings().TimeBack;
+    emit ModesChanged();
+}
+
+// ---- Volume ------------------------------------------------------------------------
+
+void PlaybackEngine::SetVolume(int position) {
+    position = std::clamp(position, 0, 100);
+    volume_ = position;
+    session_.Settings().VolumeLevel = position;
+    if (stream_) AudioLibrary::ChannelSetAttribute(stream_, AudioLibrary::ATTRIB_VOL, float(position) / 100.0f);
+    if (position == 0) {
+        muteTag_ = true;
+    } else if (muteTag_) {
+        muteTag_ = false;
+        speakerOn_ = true;
+    }
+    emit DisplayChanged();
+}
+
+void PlaybackEngine::VolumePressed() {
+    performerVisible_ = false;
+    titleVisible_ = false;
+    volumeLabelVisible_ = true;
+    emit DisplayChanged();
+}
+
+void PlaybackEngine::VolumeReleased(int performerWidth) {
+    volumeLabelVisible_ = false;
+    if (IsPlaying()) {
+        titleVisible_ = true;
+        const int width = performerWidth >= 0 ? performerWidth : MeasurePerformer();
+        performerVisible_ = width < kNarrowPerformerAfterVolume;
+    }
+    savedVolume_ = volume_;
+    emit DisplayChanged();
+}
+
+void PlaybackEngine::ToggleMute() {
+    if (volume_ != 0) {
+        savedVolume_ = volume_;
+        SetVolume(0);
+        muteTag_ = true;
+        speakerOn_ = false;
+    } else {
+        SetVolume(savedVolume_);
+        muteTag_ = false;
+        speakerOn_ = true;
+    }
+    emit DisplayChanged();
+}
+
+QString PlaybackEngine::VolumeLabelText() const {
+    return Session::Joined(session_.Texts().Volume, QString::number(volume_));
+}
+
+// ---- Position bar ----------------------------------------------------------------
+
+void PlaybackEngine::SeekPressed() { positionHeld_ = true; }
+
+void PlaybackEngine::SeekReleased(int seconds) {
+    if (posMax_ >= posMin_) seconds = std::clamp(seconds, posMin_, posMax_);
+    pos_ = seconds;
+    if (stream_)
+        AudioLibrary::ChannelSetPosition(stream_, AudioLibrary::ChannelSeconds2Bytes(stream_, seconds));
+    positionHeld_ = false;
+    emit TimeChanged();
+}
+
+// ---- Display -----------------------------------------------------------------------
+
+int PlaybackEngine::MeasurePerformer() const {
+    return measure_ ? measure_(performerLine_) : int(performerLine_.size()) * 7;
+}
+
+TitleLine PlaybackEngine::TitleLayout() const {
+    TitleLine t;
+    t.Wide = MeasurePerformer() >= kNarrowPerformer;
+    t.Text1 = kLead;
+    t.Text4 = kTrail;
+    if (t.Wide) {
+        t.Text2 = performerLine_;
+        t.Text3 = QStringLiteral(" - ") + playingTitle_;
+    } else {
+        t.Text3 = playingTitle_;
+        t.Plain = playingTitle_;
+    }
+    return t;
+}
+
+QString PlaybackEngine::CaptionText() const {
+    return performerLine_ + QStringLiteral(" - ") + playingTitle_;
+}
+
+void PlaybackEngine::SetPerformerMeasure(std::function<int(const QString&)> measure) {
+    measure_ = std::move(measure);
+}
+
+void PlaybackEngine::FreeStream() { ReleaseStream(); }
+
+}  // namespace tb

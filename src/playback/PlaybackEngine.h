@@ -1,0 +1,234 @@
+#pragma once
+// The player: which song plays, the 100 ms play tick that follows it, the
+// transport (previous, play, stop, pause, next), endless play, mute, volume,
+// seeking, and everything the player display shows.
+//
+// The engine owns the current stream (the one stream that is heard). It plays
+// the current playlist of a Collection (rows of SongOrder, entries of Songs)
+// or a favourites list, and draws nothing: the window reads the display state
+// through the getters below whenever DisplayChanged or TimeChanged arrives,
+// and forwards the user's clicks to the operations.
+//
+// Time: Tick() is the body of the play tick. By default the engine runs it
+// from its own 100 ms timer while playing; tests and the command-line player
+// switch that off (SetTimerDriven(false)) and call Tick() themselves, e.g.
+// alternating AudioLibrary::Render(4410) with Tick().
+#include "collection/Collection.h"
+#include "collection/SongList.h"
+#include "playback/audio/AudioLibrary.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+namespace tb {
+
+class Equaliser;
+class Session;
+
+// The running title line's texts (see TitleLayout()).
+struct TitleLine {
+    // The performer line is too wide for its place: the title line moves up,
+    // carries the performer itself and the performer line is hidden.
+    bool Wide = false;
+    QString Text1, Text2, Text3, Text4;
+    // Narrow layout: the text to try alone as Text3; when the running string
+    // then scrolls, use Text1..Text4 instead.
+    QString Plain;
+};
+
+class PlaybackEngine : public QObject, public PlaybackPort {
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 100;
+    // The performer line fits beside the title line below this width (pixels).
+    static constexpr int kNarrowPerformer = 156;
+    static constexpr int kNarrowPerformerAfterVolume = 155;
+
+    // Registers itself as the collection's playback. `equaliser` (may be null)
+    // gets every new stream and hears of every freed one.
+    explicit PlaybackEngine(Collection& collection, Equaliser* equaliser = nullptr,
+                            QObject* parent = nullptr);
+    ~PlaybackEngine() override;
+
+    // ---- PlaybackPort ---------------------------------------------------------
+    bool IsPlaying() const override;
+    bool TickRunning() const override { return tickOn_; }
+    void StartPlaying(int row) override;
+
+    // ---- Sources --------------------------------------------------------------
+    // The favourites list: its entries and, when rows can be reordered, the
+    // row order (null: row i holds entry i). Both must outlive the engine or
+    // be replaced. Null entries: no favourites.
+    void SetFavourites(QList<TPList>* entries, OrderList* order = nullptr);
+    bool FavouritesPlayMode() const;
+    bool ListPlayMode() const { return !FavouritesPlayMode(); }
+    int PlayingFavourite() const { return playingFavourite_; }
+
+    // ---- Playing --------------------------------------------------------------
+    // Opens and plays the current playlist's entry at PlayRow (disabled rows
+    // passed over forward).
+    void PlayCurrent();
+    // The same for the favourites entry at FavouritePosition.
+    void PlayCurrentFavourite();
+    // The play tick (Timer1Timer): follows the stream, moves the position bar
+    // and the time display, and goes on to the next song at the end.
+    void Tick();
+    void FavouritesTick();
+
+    // ---- Transport -------------------------------------------------------------
+    void StopPlay();
+    void TogglePause();
+    void PlayNext();
+    void PlayPrevious();
+    // Plays the favourites list from row 0 (or from the restored row).
+    void PlayFavourites();
+    void ToggleLoop();
+    // Random order of the shown list (kept in the settings as RndPlayOn).
+    void ToggleRandomOrder(const std::function<int(int)>& random = {});
+    // A click on the time display.
+    void ToggleRemaining();
+
+    // ---- Volume ----------------------------------------------------------------
+    // The volume bar's change handler (0..100).
+    void SetVolume(int position);
+    void VolumePressed();
+    // `performerWidth`: the performer line's text width in pixels, or -1 to
+    // measure it with the engine's measurer.
+    void VolumeReleased(int performerWidth = -1);
+    // The speaker picture.
+    void ToggleMute();
+    // "Громкость - 70": the volume label while the bar is held.
+    QString VolumeLabelText() const;
+
+    // ---- Position bar ----------------------------------------------------------
+    void SeekPressed();
+    // Mouse up: the stream goes to `seconds` (absolute within the file).
+    void SeekReleased(int seconds);
+
+    // ---- State -----------------------------------------------------------------
+    AudioLibrary::Handle CurrentStream() const { return stream_; }
+    // The entry opened last (a copy), and whether anything was opened yet.
+    const TPList& PlayingEntry() const { return playing_; }
+    bool HasPlayingEntry() const { return hasPlaying_; }
+    bool Paused() const { return paused_; }
+    bool LoopOn() const;
+    bool RemainingMode() const;
+    int Volume() const { return volume_; }
+    int SavedVolume() const { return savedVolume_; }
+    bool MuteTag() const { return muteTag_; }
+    // The speaker picture: true "sound_on", false "sound_off".
+    bool SpeakerOn() const { return speakerOn_; }
+    bool PositionHeld() const { return positionHeld_; }
+
+    // ---- Display ---------------------------------------------------------------
+    const QString& FormatLine() const { return formatLine_; }      // "192 Kbps-mp3", "44100 Hz-wav"
+    const QString& PerformerLine() const { return performerLine_; }
+    const QString& PlayingTitle() const { return playingTitle_; }  // "Title (03:25)"
+    const QString& TimeText() const { return timeText_; }          // "01:00", "-02:25", "" when stopped
+    bool FormatVisible() const { return formatVisible_; }
+    bool PerformerVisible() const { return performerVisible_; }
+    bool TitleVisible() const { return titleVisible_; }
+    bool VolumeLabelVisible() const { return volumeLabelVisible_; }
+    bool MetersVisible() const { return metersVisible_; }
+    bool PlayLamp() const { return playLamp_; }
+    bool PauseLamp() const { return pauseLamp_; }
+    int PositionMin() const { return posMin_; }
+    int PositionMax() const { return posMax_; }
+    int Position() const { return pos_; }
+    // The running title line for the current performer line and title.
+    TitleLine TitleLayout() const;
+    // Performer line + " - " + PlayingTitle: the full-screen viewer's caption.
+    QString CaptionText() const;
+    // Taskbar: progress, state (paused or normal) and the middle button's
+    // picture (1 play, 2 pause).
+    int TaskbarProgressMax() const { return posMax_; }
+    int TaskbarProgressValue() const { return taskbarValue_; }
+    bool TaskbarPaused() const { return taskbarPaused_; }
+    int ThumbPicture() const { return thumbPicture_; }
+
+    // ---- Set-up ----------------------------------------------------------------
+    // Run Tick() from the engine's own 100 ms timer while playing (default on).
+    void SetTimerDriven(bool on);
+    // Measures the performer line's text in pixels (the window uses its font);
+    // the default guesses 7 pixels per character.
+    void SetPerformerMeasure(std::function<int(const QString&)> measure);
+    // Frees the current stream (program exit).
+    void FreeStream();
+
+signals:
+    // Texts, visibility, lamps, position range: redraw the player display.
+    void DisplayChanged();
+    // The position bar and the time display moved (each tick).
+    void TimeChanged();
+    // A song was opened and started: `row` of its list, `favourites` which list.
+    void SongStarted(int row, bool favourites);
+    // Load the song text of the opened entry.
+    void SongTextRequested(const QString& textPath);
+    // Raise the full-screen viewer's caption with this text for 3 seconds.
+    void CaptionRequested(const QString& text);
+    // Show the spectrum or level meters (ShowMeters) or hide them all.
+    void MetersShown(bool shown);
+    // Repaint both list boxes (and the status line under the song list).
+    void ListsRepaint();
+    // Scroll the main song list so that `row` is visible.
+    void ScrollToRow(int row);
+    // Select `row` of the favourites list.
+    void FavouriteSelected(int row);
+    // The play tick was started or stopped.
+    void TickEnabledChanged(bool on);
+    // Loop or remaining mode flipped (the buttons' pictures follow).
+    void ModesChanged();
+
+private:
+    bool OpenEntry(const TPList& entry);
+    void AfterOpen(int row, bool favourites);
+    double StreamSeconds() const;
+    // Steps shared by both ticks: position bar, time display; true at the end
+    // of the song or CUE track.
+    bool FollowStream();
+    void Advance();
+    void SetTick(bool on);
+    void ReleaseStream();
+    void ShowMeters();
+    int FavouriteRows() const;
+    TPList* FavouriteAt(int row);
+    int FavouriteIndex(int row) const;
+    TPList* SongAt(int row);
+    int MeasurePerformer() const;
+
+    Collection& collection_;
+    Session& session_;
+    SongLists& lists_;
+    Equaliser* eq_;
+    QList<TPList>* favourites_ = nullptr;
+    OrderList* favouriteOrder_ = nullptr;
+    QTimer timer_;
+    bool timerDriven_ = true;
+    std::function<int(const QString&)> measure_;
+
+    AudioLibrary::Handle stream_ = 0;
+    TPList playing_;
+    bool hasPlaying_ = false;
+    int playingFavourite_ = -1;
+    bool tickOn_ = false;
+    bool paused_ = false;
+    int volume_ = 100;
+    int savedVolume_ = 100;
+    bool muteTag_ = false;
+    bool speakerOn_ = true;
+    bool positionHeld_ = false;
+
+    QString formatLine_, performerLine_, playingTitle_, timeText_;
+    bool formatVisible_ = false, performerVisible_ = false, titleVisible_ = false;
+    bool volumeLabelVisible_ = false, metersVisible_ = false;
+    bool playLamp_ = false, pauseLamp_ = false;
+    int posMin_ = 0, posMax_ = 0, pos_ = 0;
+    int taskbarValue_ = 0;
+    bool taskbarPaused_ = false;
+    int thumbPicture_ = 1;
+};
+
+}  // namespace tb
