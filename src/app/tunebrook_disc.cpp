@@ -3,13 +3,16 @@
 //   tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]
 //                  [--no-tags] [--no-lengths] [--json]
 //   tunebrook-disc check DISC
+//   tunebrook-disc favourites DISC [--performer NAME] [--json]
 //
-// Both commands read the disc through the same code as the player: the same
-// folder order, CUE rules, titles, lengths and numbering.
+// The commands read the disc through the same code as the player: the same
+// folder order, CUE rules, titles, lengths and numbering, and the same
+// favourites file.
 #include "app/DiscFiles.h"
 #include "app/Session.h"
 #include "collection/Cue.h"
 #include "collection/SongListBuilder.h"
+#include "favourites/Favourites.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +40,7 @@ const char* const kMainHelp =
     "Commands:\n"
     "  list    print a song list (one album, all albums of a performer, or the whole disc)\n"
     "  check   report what the player will not show, or will show wrongly\n"
+    "  favourites  print the common or a performer's favourites as the player loads them\n"
     "\n"
     "Run 'tunebrook-disc COMMAND --help' for the options of a command.\n"
     "\n"
@@ -72,6 +76,23 @@ const char* const kCheckHelp =
     "as one song), files that cannot be opened, songs without a text, and a music\n"
     "folder that makes the player show its disc layout warning at start.\n"
     "Exits with 1 when it finds a problem, 0 when the disc is clean.\n";
+
+const char* const kFavouritesHelp =
+    "Usage: tunebrook-disc favourites DISC [--performer NAME] [--json]\n"
+    "\n"
+    "Prints the disc's common favourites list, or with --performer the list of\n"
+    "that performer, as the player loads it from the favourites file\n"
+    "(tunebrookPls.ini in $XDG_DATA_HOME/Tunebrook/, ~/.local/share when unset).\n"
+    "Lists are kept per disc title: discs with the same title share them.\n"
+    "\n"
+    "  --performer NAME  the performer folder, matched exactly or else without regard\n"
+    "                    to letter case; the whole-disc item's text names the list\n"
+    "                    kept while the performer selector shows the whole disc\n"
+    "  --json            one JSON object: {\"section\", \"scope\", \"file\", \"entries\": [...],\n"
+    "                    \"skippedLines\": [...]}; entries have the fields of 'list --json'\n"
+    "\n"
+    "Lines of the list that the player passes over (damaged or written by another\n"
+    "version) are reported on standard error; they stay in the file.\n";
 
 void Out(const QString& s) { std::fputs(s.toUtf8().constData(), stdout); }
 void Err(const QString& s) { std::fputs(("tunebrook-disc: " + s + "\n").toUtf8().constData(), stderr); }
@@ -115,6 +136,31 @@ int Match(const QStringList& names, const QString& wanted) {
     for (int i = 0; i < names.size(); ++i)
         if (names.at(i).compare(wanted, Qt::CaseInsensitive) == 0) return i;
     return -1;
+}
+
+// One song list entry as `list` and `favourites` print it.
+QJsonObject EntryJson(const Disc& disc, const TPList& e) {
+    QJsonObject o;
+    o["number"] = e.Number.toInt();
+    o["title"] = e.Title;
+    o["duration"] = e.Duration.trimmed();
+    o["path"] = Relative(disc, e.Path);
+    o["enabled"] = e.Enabled;
+    o["isCue"] = e.IsCue;
+    o["cueStart"] = e.CueStart;
+    o["cueEnd"] = e.CueEnd;
+    o["cueSheet"] = e.CueSheet;
+    o["performer"] = e.Performer;
+    o["textPath"] = Relative(disc, e.TextPath);
+    return o;
+}
+
+QString EntryLine(const Disc& disc, const TPList& e) {
+    QString line = QStringLiteral("%1. %2").arg(e.Number.rightJustified(4), e.Title);
+    if (!e.Duration.isEmpty()) line += QStringLiteral("  [%1]").arg(e.Duration.trimmed());
+    line += QStringLiteral("  %1").arg(Relative(disc, e.Path));
+    if (e.IsCue) line += QStringLiteral(" @%1..%2").arg(e.CueStart).arg(e.CueEnd);
+    return line;
 }
 
 BuildOptions OptionsOf(const Session& s) {
@@ -219,21 +265,7 @@ int List(const QStringList& args) {
 
     if (json) {
         QJsonArray entries;
-        for (const TPList& e : r.Entries) {
-            QJsonObject o;
-            o["number"] = e.Number.toInt();
-            o["title"] = e.Title;
-            o["duration"] = e.Duration.trimmed();
-            o["path"] = Relative(disc, e.Path);
-            o["enabled"] = e.Enabled;
-            o["isCue"] = e.IsCue;
-            o["cueStart"] = e.CueStart;
-            o["cueEnd"] = e.CueEnd;
-            o["cueSheet"] = e.CueSheet;
-            o["performer"] = e.Performer;
-            o["textPath"] = Relative(disc, e.TextPath);
-            entries.append(o);
-        }
+        for (const TPList& e : r.Entries) entries.append(EntryJson(disc, e));
         QJsonObject root;
         root["list"] = listKind;
         root["performerItem"] = shownPerformer;
@@ -245,19 +277,96 @@ int List(const QStringList& args) {
         return kOk;
     }
     Out(QStringLiteral("%1 / %2\n").arg(shownPerformer, shownAlbum));
-    for (const TPList& e : r.Entries) {
-        QString line = QStringLiteral("%1. %2").arg(e.Number.rightJustified(4), e.Title);
-        if (!e.Duration.isEmpty()) line += QStringLiteral("  [%1]").arg(e.Duration.trimmed());
-        line += QStringLiteral("  %1").arg(Relative(disc, e.Path));
-        if (e.IsCue) line += QStringLiteral(" @%1..%2").arg(e.CueStart).arg(e.CueEnd);
-        Out(line + '\n');
-    }
+    for (const TPList& e : r.Entries) Out(EntryLine(disc, e) + '\n');
     Out(totalText + '\n');
     for (const BuildProblem& p : r.Problems)
         Err(QStringLiteral("passed over %1 (%2)")
                 .arg(Relative(disc, p.Path),
                      p.What == BuildProblem::Unopenable ? QStringLiteral("cannot be opened")
                                                         : QStringLiteral("sheet cannot be read")));
+    return kOk;
+}
+
+// ---- favourites ---------------------------------------------------------------
+
+int Favourites(const QStringList& args) {
+    QString discArg, performer;
+    bool havePerformer = false, json = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == "--help" || a == "-h") {
+            Out(kFavouritesHelp);
+            return kOk;
+        }
+        if (a == "--performer") {
+            if (i + 1 >= args.size()) {
+                Err(a + " needs a name");
+                return kUsage;
+            }
+            performer = args.at(++i);
+            havePerformer = true;
+        } else if (a == "--json") json = true;
+        else if (a.startsWith("-")) {
+            Err("unknown option " + a + " (see tunebrook-disc favourites --help)");
+            return kUsage;
+        } else if (discArg.isEmpty()) discArg = a;
+        else {
+            Err("one disc only: " + a);
+            return kUsage;
+        }
+    }
+    if (discArg.isEmpty()) {
+        Err("favourites needs a DISC folder (see tunebrook-disc favourites --help)");
+        return kUsage;
+    }
+    Disc disc;
+    if (const int rc = OpenDisc(discArg, disc); rc != kOk) return rc;
+    Session& s = *disc.session;
+    FavouritesStore store(s.Layout());
+    if (havePerformer) {
+        const QStringList performers = s.Scanner().ScanPerformers();
+        const int p = Match(performers, performer);
+        if (p >= 0) store.PerformerItem = performers.at(p);
+        else if (performer.compare(s.Texts().AllDisk, Qt::CaseInsensitive) == 0) store.PerformerItem = s.Texts().AllDisk;
+        else {
+            Err(QStringLiteral("no performer \"%1\" in %2").arg(performer, s.Layout().MusicPath()));
+            return kNotFound;
+        }
+        store.Scope = FavouritesScope::Performer;
+    }
+    store.LoadFavourites();
+    const QString file = store.File().Path();
+    for (const IniKeyLine& k : store.SkippedLines())
+        Err(QStringLiteral("%1: line %2 (key \"%3\") is not a favourites line: the player passes over it, "
+                           "the line stays in the file")
+                .arg(file)
+                .arg(k.LineNumber)
+                .arg(k.Key));
+
+    QList<TPList> entries;
+    for (int r = 0; r < store.RowCount(); ++r) entries.append(*store.EntryAtRow(r));
+    if (json) {
+        QJsonArray list;
+        for (const TPList& e : entries) list.append(EntryJson(disc, e));
+        QJsonArray skipped;
+        for (const IniKeyLine& k : store.SkippedLines()) {
+            QJsonObject o;
+            o["line"] = k.LineNumber;
+            o["key"] = k.Key;
+            skipped.append(o);
+        }
+        QJsonObject root;
+        root["section"] = store.FavouritesSection();
+        root["scope"] = havePerformer ? "performer" : "common";
+        root["file"] = file;
+        root["entries"] = list;
+        root["skippedLines"] = skipped;
+        Out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
+        return kOk;
+    }
+    Out(QStringLiteral("[%1] in %2\n").arg(store.FavouritesSection(), file));
+    for (const TPList& e : entries) Out(EntryLine(disc, e) + '\n');
+    Out(QStringLiteral("%1 favourite(s)\n").arg(entries.size()));
     return kOk;
 }
 
@@ -404,6 +513,7 @@ int main(int argc, char** argv) {
     }
     if (command == "list") return List(args);
     if (command == "check") return Check(args);
+    if (command == "favourites") return Favourites(args);
     Err("unknown command " + command + " (see tunebrook-disc --help)");
     return kUsage;
 }

@@ -1,0 +1,164 @@
+#include "favourites/Favourites.h"
+
+#include "collection/Fields.h"
+
+namespace tb {
+
+namespace {
+
+const QString kEmptyField = QStringLiteral("`");
+constexpr int kFieldCount = 9;
+
+// A text as it can stand in one field of one line: a "|" becomes its stand-in,
+// line breaks and other control characters become blanks.
+QString Clean(const QString& text) {
+    QString s = text;
+    for (QChar& c : s) {
+        if (c == QLatin1Char('|')) c = QChar(kFavouriteBarStandIn);
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char(' ');
+    }
+    return s;
+}
+
+QString TextField(const QString& text) {
+    const QString s = Clean(text);
+    // A field of blanks only would still be read (as an empty text), but an
+    // empty one would vanish from the line.
+    return s.isEmpty() ? kEmptyField : s;
+}
+
+QString ReadText(const QString& field) { return field == kEmptyField ? QString() : field; }
+
+}  // namespace
+
+FavouritesScope ScopeFromCommonPls(std::optional<qint32> value) {
+    return value && *value == 0 ? FavouritesScope::Performer : FavouritesScope::Common;
+}
+
+qint32 CommonPlsOf(FavouritesScope scope) { return scope == FavouritesScope::Common ? 1 : 0; }
+
+QString FavouriteLine(const TPList& e, const QString& musicPrefix) {
+    QString path = e.Path;
+    if (!musicPrefix.isEmpty()) path.remove(musicPrefix, Qt::CaseInsensitive);
+    const QString duration = Clean(e.Duration).trimmed();
+    const QStringList fields{
+        e.Enabled ? QStringLiteral("1") : QStringLiteral("0"),
+        TextField(path),
+        TextField(e.Title),
+        duration.isEmpty() ? kEmptyField : duration,
+        e.IsCue ? QStringLiteral("1") : QStringLiteral("0"),
+        TextField(e.Performer),
+        QString::number(e.CueStart),
+        QString::number(e.CueEnd),
+        TextField(e.CueSheet),
+    };
+    QString line;
+    for (const QString& f : fields) line += f + QLatin1Char('|');
+    return line;
+}
+
+std::optional<TPList> DecodeFavouriteLine(const QString& line, const QString& musicPrefix) {
+    const QStringList f = SplitFields(line);
+    if (f.size() != kFieldCount) return std::nullopt;
+    bool startOk = false, endOk = false;
+    TPList e;
+    e.CueStart = f.at(6).toInt(&startOk);
+    e.CueEnd = f.at(7).toInt(&endOk);
+    if (!startOk || !endOk) return std::nullopt;
+    e.Enabled = f.at(0) == QLatin1String("1");
+    const QString path = ReadText(f.at(1));
+    e.Path = path.isEmpty() ? QString() : musicPrefix + path;
+    e.Title = ReadText(f.at(2));
+    e.Duration = ReadText(f.at(3));
+    e.IsCue = f.at(4) == QLatin1String("1");
+    e.Performer = ReadText(f.at(5));
+    e.CueSheet = ReadText(f.at(8));
+    return e;
+}
+
+FavouritesStore::FavouritesStore(QString filePath, QString musicPath, QString discTitle)
+    : file_(std::move(filePath)), musicPath_(std::move(musicPath)), discTitle_(std::move(discTitle)) {}
+
+QString FavouritesStore::MusicPrefix() const {
+    if (musicPath_.isEmpty() || musicPath_.endsWith(QLatin1Char('/'))) return musicPath_;
+    return musicPath_ + QLatin1Char('/');
+}
+
+QString FavouritesStore::FavouritesSection() const {
+    if (Scope == FavouritesScope::Common) return discTitle_;
+    return discTitle_ + QLatin1Char('-') + PerformerItem;
+}
+
+TPList* FavouritesStore::EntryAtRow(int row) {
+    if (row < 0 || row >= Rows.size()) return nullptr;
+    const int index = Rows.at(row).Index;
+    return index >= 0 && index < Entries.size() ? &Entries[index] : nullptr;
+}
+
+const TPList* FavouritesStore::EntryAtRow(int row) const {
+    return const_cast<FavouritesStore*>(this)->EntryAtRow(row);
+}
+
+void FavouritesStore::ClearList() {
+    EntryCount = 0;
+    Rows.clear();
+    Entries.clear();
+}
+
+void FavouritesStore::LoadFavourites() {
+    ClearList();
+    skipped_.clear();
+    for (const IniKeyLine& k : file_.ReadSection(FavouritesSection()))
+        if (!ParseFavouriteLine(k.Value)) skipped_.append(k);
+}
+
+bool FavouritesStore::ParseFavouriteLine(const QString& line) {
+    std::optional<TPList> e = DecodeFavouriteLine(line, MusicPrefix());
+    if (!e) return false;
+    e->Number = QString::number(EntryCount + 1);
+    AddEntry(*e);
+    return true;
+}
+
+int FavouritesStore::AddEntry(const TPList& entry, int row) {
+    // The entry array and the count grow together: the count is the number
+    // of entries appended since the last load or clear.
+    Entries.append(entry);
+    EntryCount = int(Entries.size());
+    const int index = EntryCount - 1;
+    const OrderItem item{entry.Title, index};
+    if (row < 0 || row >= Rows.size()) Rows.append(item);
+    else Rows.insert(row, item);
+    return index;
+}
+
+void FavouritesStore::renumber() {
+    for (int i = 0; i < Rows.size(); ++i)
+        if (TPList* e = EntryAtRow(i)) e->Number = QString::number(i + 1);
+}
+
+bool FavouritesStore::EraseFavourites() {
+    const QString prefix = MusicPrefix();
+    return file_.ReplaceSection(FavouritesSection(), {}, [&](const QString& value) {
+        return DecodeFavouriteLine(value, prefix).has_value();
+    });
+}
+
+bool FavouritesStore::SaveFavourites() {
+    const QString prefix = MusicPrefix();
+    QStringList lines;
+    for (int i = 0; i < Rows.size(); ++i) {
+        const TPList* e = EntryAtRow(i);
+        if (e) lines.append(QString::number(lines.size()) + QLatin1Char('=') + FavouriteLine(*e, prefix));
+    }
+    return file_.ReplaceSection(FavouritesSection(), lines, [&](const QString& value) {
+        return DecodeFavouriteLine(value, prefix).has_value();
+    });
+}
+
+bool FavouritesStore::SaveFavouriteRow(int row) {
+    if (Rows.isEmpty() || row < 0 || row >= Rows.size()) return false;
+    return SaveFavourites();
+}
+
+}  // namespace tb
