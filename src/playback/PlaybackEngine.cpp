@@ -41,6 +41,7 @@ PlaybackEngine::PlaybackEngine(Collection& collection, Equaliser* equaliser, QOb
     volume_ = std::clamp(int(session_.Settings().VolumeLevel), 0, 100);
     savedVolume_ = volume_;
     collection_.SetPlayback(this);
+    connect(&collection_, &Collection::IdlePerformerPicked, this, &PlaybackEngine::IdleReset);
 }
 
 PlaybackEngine::~PlaybackEngine() {
@@ -333,6 +334,14 @@ void PlaybackEngine::StopPlay() {
     taskbarValue_ = 0;
     taskbarPaused_ = false;
     thumbPicture_ = 1;
+    emit DisplayChanged();
+    emit TimeChanged();
+}
+
+void PlaybackEngine::IdleReset() {
+    SetTick(false);
+    pos_ = 0;
+    playLamp_ = pauseLamp_ = false;
     emit DisplayChanged();
     emit TimeChanged();
 }

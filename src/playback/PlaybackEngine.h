@@ -83,6 +83,9 @@ public:
     void TogglePause();
     void PlayNext();
     void PlayPrevious();
+    // A performer was picked while nothing played: the tick stops, the
+    // position bar goes to 0 and both lamps go out (the collection asks).
+    void IdleReset();
     // Plays the favourites list from row 0 (or from the restored row).
     void PlayFavourites();
     void ToggleLoop();

@@ -336,3 +336,21 @@ TEST_F(EngineTest, LoopAndRemainingModesAreTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace enginetest;
+
+TEST_F(EngineTest, PerformerPickedWhileIdleStopsTheTickAndClearsTheLamps) {
+    SetList({Plain("wav")});
+    engine->StartPlaying(0);
+    for (int i = 0; i < 5; ++i) Step();
+    AudioLibrary::Render(44100);   // the song ends before the next tick
+    ASSERT_FALSE(engine->IsPlaying());
+    emit collection->IdlePerformerPicked();
+    EXPECT_FALSE(engine->TickRunning());
+    EXPECT_EQ(engine->Position(), 0);
+    EXPECT_FALSE(engine->PlayLamp() || engine->PauseLamp());
+}
+
+}  // namespace
