@@ -79,6 +79,12 @@ std::optional<TPList> DecodeFavouriteLine(const QString& line, const QString& mu
 FavouritesStore::FavouritesStore(QString filePath, QString musicPath, QString discTitle)
     : file_(std::move(filePath)), musicPath_(std::move(musicPath)), discTitle_(std::move(discTitle)) {}
 
+void FavouritesStore::SetDisc(const DiscLayout& layout) {
+    file_ = FavouritesFile(FilePathIn(layout.UserDataFolder));
+    musicPath_ = layout.MusicPath();
+    discTitle_ = layout.DiscTitle;
+}
+
 QString FavouritesStore::MusicPrefix() const {
     if (musicPath_.isEmpty() || musicPath_.endsWith(QLatin1Char('/'))) return musicPath_;
     return musicPath_ + QLatin1Char('/');

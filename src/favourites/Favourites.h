@@ -52,8 +52,13 @@ public:
     // (DiscLayout::MusicPath()); `discTitle`: DiscLayout::DiscTitle.
     FavouritesStore(QString filePath, QString musicPath, QString discTitle);
     // The disc's store: the favourites file in its UserDataFolder.
-    explicit FavouritesStore(const DiscLayout& layout)
-        : FavouritesStore(FilePathIn(layout.UserDataFolder), layout.MusicPath(), layout.DiscTitle) {}
+    explicit FavouritesStore(const DiscLayout& layout) { SetDisc(layout); }
+    // A store without a disc until SetDisc (for owners that read the disc
+    // layout after they are built).
+    FavouritesStore() : FavouritesStore(QString(), QString(), QString()) {}
+    // Points the store at `layout`'s favourites file, music folder and title.
+    // The list in memory stays as it is.
+    void SetDisc(const DiscLayout& layout);
 
     // `userDataFolder` (ending in "/") + "tunebrookPls.ini".
     static QString FilePathIn(const QString& userDataFolder) { return userDataFolder + kFavouritesFileName; }
@@ -117,7 +122,7 @@ public:
 private:
     QString MusicPrefix() const;
 
-    FavouritesFile file_;
+    FavouritesFile file_{QString()};
     QString musicPath_;
     QString discTitle_;
     QList<IniKeyLine> skipped_;
