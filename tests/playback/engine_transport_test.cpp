@@ -1,6 +1,7 @@
 // What the player display shows, and the transport: previous, next, pause,
 // stop, mute and volume, seeking, elapsed and remaining time.
 #include "engine_fixtures.h"
+#include "playback/Equaliser.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -351,6 +352,32 @@ TEST_F(EngineTest, PerformerPickedWhileIdleStopsTheTickAndClearsTheLamps) {
     EXPECT_FALSE(engine->TickRunning());
     EXPECT_EQ(engine->Position(), 0);
     EXPECT_FALSE(engine->PlayLamp() || engine->PauseLamp());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace enginetest;
+
+TEST_F(EngineTest, EachNewStreamGetsTheEqualiser) {
+    Equaliser eq;
+    eq.SetOn(true);
+    engine = std::make_unique<PlaybackEngine>(*collection, &eq);
+    engine->SetTimerDriven(false);
+    SetList({Plain("wav", true, "0"), Plain("ogg", true, "1")});
+    engine->StartPlaying(0);
+    const auto first = engine->CurrentStream();
+    EXPECT_EQ(eq.Stream(), first);
+    EXPECT_NE(eq.EffectHandles()[0], 0u);
+    engine->PlayNext();
+    EXPECT_NE(engine->CurrentStream(), first);
+    EXPECT_EQ(eq.Stream(), engine->CurrentStream());
+    EXPECT_NE(eq.EffectHandles()[9], 0u);
+    engine->FreeStream();
+    EXPECT_EQ(engine->CurrentStream(), 0u);
+    EXPECT_EQ(eq.Stream(), 0u);
+    engine.reset();
 }
 
 }  // namespace
