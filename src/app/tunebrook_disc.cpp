@@ -91,6 +91,7 @@ const char* const kFavouritesHelp =
     "  --json            one JSON object: {\"section\", \"scope\", \"file\", \"entries\": [...],\n"
     "                    \"skippedLines\": [...]}; entries have the fields of 'list --json'\n"
     "\n"
+    "Entries without their check mark (skipped by playback) are marked \"(unchecked)\".\n"
     "Lines of the list that the player passes over (damaged or written by another\n"
     "version) are reported on standard error; they stay in the file.\n";
 
@@ -365,7 +366,8 @@ int Favourites(const QStringList& args) {
         return kOk;
     }
     Out(QStringLiteral("[%1] in %2\n").arg(store.FavouritesSection(), file));
-    for (const TPList& e : entries) Out(EntryLine(disc, e) + '\n');
+    for (const TPList& e : entries)
+        Out(EntryLine(disc, e) + (e.Enabled ? QString() : QStringLiteral("  (unchecked)")) + '\n');
     Out(QStringLiteral("%1 favourite(s)\n").arg(entries.size()));
     return kOk;
 }

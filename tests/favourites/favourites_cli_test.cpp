@@ -101,6 +101,12 @@ TEST_F(FavouritesCommand, PrintsTheCommonListAsThePlayerLoadsIt) {
     EXPECT_EQ(skipped[0].toObject()["line"].toInt(), 4);
     EXPECT_TRUE(r.err.contains("line 4 (key \"2\") is not a favourites line")) << qPrintable(r.err);
 
+    r = Run({"favourites", disc.Folder()});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains("   1. Track title  [05:10]  Sounds/ABBA/Gold/Album.flac @310..620  (unchecked)\n"
+                               "   2.   Sounds/Beatles/Help/01.mp3\n"))
+        << qPrintable(r.out);
+
     // Reading changes nothing.
     QFile f(FavouritesFile());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
