@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -358,10 +359,23 @@ TEST_F(FavouritesFixture, WriterKilledBeforeTheRenameLeavesTheOldList) {
 }
 
 TEST_F(FavouritesFixture, UnreadableFileIsNeverReplaced) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    // Too large to be a favourites file (sparse, so it costs no disc space).
+    {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(FavouritesFile::kMaxFileSize + 1));
+    }
+    FavouritesStore s = Store();
+    s.LoadFavourites();
+    EXPECT_EQ(s.RowCount(), 0);
+    s.AddEntry(Song(music() + "/b.mp3", "b"));
+    EXPECT_FALSE(s.SaveFavourites());
+    EXPECT_FALSE(s.EraseFavourites());
+    EXPECT_EQ(QFileInfo(file()).size(), FavouritesFile::kMaxFileSize + 1);
+
+    if (geteuid() == 0) return;   // root reads every file
     WriteAll(file(), "[" + kTitle.toUtf8() + "]\n0=1|a.mp3|a|01:00|0|`|0|0|`|\n");
     QFile(file()).setPermissions(QFileDevice::WriteOwner);
-    FavouritesStore s = Store();
     s.LoadFavourites();
     EXPECT_EQ(s.RowCount(), 0);
     s.AddEntry(Song(music() + "/b.mp3", "b"));
