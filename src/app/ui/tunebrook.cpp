@@ -10,8 +10,10 @@
 #include "playback/audio/AudioLibrary.h"
 #include "playback/Equaliser.h"
 #include "playback/MeterFeed.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/ui/EqualiserPanel.h"
 #include "playback/TrackInfo.h"
+#include "playback/ui/PlayerBinding.h"
 #include "playback/ui/PlayerPanel.h"
 #include "playback/ui/TagInfo.h"
 #include "settings/ui/AboutForm.h"
@@ -93,6 +95,17 @@ void TForm1::FormCreate() {
     BuildLayout();
     BuildMainMenu();
     ApplySettingsToControls();
+
+    // The player: the engine plays the collection's lists; the binding draws
+    // its state on the display and hands it the user's clicks.
+    engine_ = new PlaybackEngine(*collection_, eq_, this);
+    collection_->SetPlayback(engine_);
+    binding_ = new PlayerBinding(*player_, *engine_, *collection_, this);
+    connect(engine_, &PlaybackEngine::ListsRepaint, songList_->viewport(), qOverload<>(&QWidget::update));
+    connect(engine_, &PlaybackEngine::SongStarted, songList_->viewport(), qOverload<>(&QWidget::update));
+    connect(engine_, &PlaybackEngine::ScrollToRow, this, [this](int row) {
+        if (!session_->ShowBrowse) songList_->scrollTo(songList_->model()->index(row, 0));
+    });
 
     // The language submenu, then the language: the table is loaded (with the
     // old-version warning when due) and the window captioned from it.
@@ -377,7 +390,7 @@ void TForm1::Timer12Timer() {
     const std::span<TkvSpectrumColumn> columns = player_->kvSpectrum1->Columns();
     const std::size_t count = std::min(columns.size(), values.size());
     int left = 0, right = 0;
-    switch (MeterFeed::Feed(meteredStream_, session_->Settings().SpectrumRect,
+    switch (MeterFeed::Feed(engine_->CurrentStream(), session_->Settings().SpectrumRect,
                             std::span<int>(values.data(), count), left, right)) {
     case MeterFeed::Fed::Spectrum:
         for (std::size_t i = 0; i < count; ++i) columns[i].Value = values[i];
@@ -406,8 +419,9 @@ void TForm1::ShowTrackInfo() {
     if (!entry) return;
     const SongLists& lists = collection_->Lists();
     const bool playing = !session_->ShowBrowse && row < lists.SongOrder.size() &&
-                         lists.SongOrder.at(row).Index == lists.PlayingIndex && meteredStream_ != 0;
-    const auto values = CollectTrackInfo(*entry, playing ? meteredStream_ : 0, session_->Layout().MusicPath());
+                         lists.SongOrder.at(row).Index == lists.PlayingIndex && engine_->CurrentStream() != 0;
+    const auto values =
+        CollectTrackInfo(*entry, playing ? engine_->CurrentStream() : 0, session_->Layout().MusicPath());
     if (!values) return;  // a file that cannot be opened shows nothing
     trackInfo_->SetValues(*values);
     trackInfo_->open();
@@ -431,8 +445,15 @@ void TForm1::showEvent(QShowEvent* e) {
 
 void TForm1::FormShow() {
     player_->GiveBackgrounds();
-    // Play on start happens once, with the play command the disc chose; the
-    // play commands plug in here.
+    // Play on start happens once, with the play command the disc chose.
+    if (session_->Layout().PlayOnStart && !playOnStartDone_) {
+        playOnStartDone_ = true;
+        switch (session_->Layout().PlayMode) {
+        case 1: collection_->PlayPerformerCommand(); break;
+        case 2: collection_->PlayDiscCommand(); break;
+        default: collection_->PlayAlbumCommand(); break;
+        }
+    }
 }
 
 bool TForm1::event(QEvent* e) {
@@ -446,7 +467,13 @@ bool TForm1::event(QEvent* e) {
 void TForm1::FormActivate() {
     // Only the first activation restores the previous run: later activations
     // (after a dialog, switching windows) must not jump back to the saved song.
-    session_->RestorePlayback();
+    switch (session_->RestorePlayback()) {
+    case Session::RestoreTarget::SongList:
+        collection_->AfterBuild([this] { engine_->PlayCurrent(); });
+        break;
+    case Session::RestoreTarget::Favourites: engine_->PlayFavourites(); break;
+    case Session::RestoreTarget::None: break;
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* e) {
@@ -466,7 +493,10 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 RunState TForm1::CurrentRunState() const {
     RunState run;
+    run.FavouritesPlaying = engine_->FavouritesPlayMode() && engine_->HasPlayingEntry();
     collection_->FillRunState(run);
+    if (run.FavouritesPlaying) run.PlayingIndex = engine_->PlayingFavourite();
+    run.PlayingPositionSeconds = engine_->Position();
     const QRect g = geometry();
     run.WindowTop = g.top();
     run.WindowLeft = g.left();
@@ -480,7 +510,7 @@ void TForm1::FormClose() {
     closed_ = true;
     UserSettings& s = session_->Settings();
     s.Page = tabs_->currentIndex();
-    s.VolumeLevel = player_->VolumeBar->value();
+    s.VolumeLevel = engine_->Volume();
     eq_->StoreSettings(s);
     s.EqVisible = !equaliserPanel_->isHidden();
     for (int i = 0; i < kTabCount; ++i) s.Tabs[i] = tabs_->isTabVisible(i);
@@ -489,6 +519,7 @@ void TForm1::FormClose() {
 }
 
 void TForm1::FormDestroy() {
+    if (engine_) engine_->FreeStream();
     AudioLibrary::Free();
 }
 

@@ -19,6 +19,8 @@ namespace tb {
 class Collection;
 class Equaliser;
 class EqualiserPanel;
+class PlaybackEngine;
+class PlayerBinding;
 class PlayerPanel;
 class TConfirmForm;
 class TForm2;
@@ -71,8 +73,7 @@ public:
     // The track information of the selected song (the menu command).
     void ShowTrackInfo();
     Equaliser& Eq() { return *eq_; }
-    // The stream the meters follow (the playing one; 0 = none).
-    void SetMeteredStream(quint32 stream) { meteredStream_ = stream; }
+    PlaybackEngine& Engine() { return *engine_; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
     QLabel* StatusLine() const { return statusLine_; }
     QToolButton* CompactToggle() const { return compactToggle_; }
@@ -112,6 +113,8 @@ private:
     QWidget* leftColumn_ = nullptr;
     SongListView* songList_ = nullptr;
     Equaliser* eq_ = nullptr;
+    PlaybackEngine* engine_ = nullptr;
+    PlayerBinding* binding_ = nullptr;
     TConfirmForm* confirm_ = nullptr;
     TForm2* about_ = nullptr;
     TForm3* trackInfo_ = nullptr;
@@ -126,7 +129,7 @@ private:
     QTimer* clockTimer_ = nullptr;
     QTimer* meterTimer_ = nullptr;
 
-    quint32 meteredStream_ = 0;
+    bool playOnStartDone_ = false;
     bool compact_ = false;
     bool shown_ = false;
     bool activated_ = false;
