@@ -100,7 +100,7 @@ void TForm1::FormCreate() {
     // its state on the display and hands it the user's clicks.
     engine_ = new PlaybackEngine(*collection_, eq_, this);
     collection_->SetPlayback(engine_);
-    binding_ = new PlayerBinding(*player_, *engine_, *collection_, this);
+    binding_ = new PlayerBinding(*player_, *engine_, *collection_);
     connect(engine_, &PlaybackEngine::ListsRepaint, songList_->viewport(), qOverload<>(&QWidget::update));
     connect(engine_, &PlaybackEngine::SongStarted, songList_->viewport(), qOverload<>(&QWidget::update));
     connect(engine_, &PlaybackEngine::ScrollToRow, this, [this](int row) {

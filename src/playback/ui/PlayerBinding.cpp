@@ -19,8 +19,8 @@
 
 namespace tb {
 
-PlayerBinding::PlayerBinding(PlayerPanel& panel, PlaybackEngine& engine, Collection& collection, QObject* parent)
-    : QObject(parent), panel_(panel), engine_(engine), collection_(collection) {
+PlayerBinding::PlayerBinding(PlayerPanel& panel, PlaybackEngine& engine, Collection& collection)
+    : QObject(&panel), panel_(panel), engine_(engine), collection_(collection), muteImage_(panel.MuteImage) {
     PlayerPanel* p = &panel_;
     PlaybackEngine* e = &engine_;
     connect(p->PrevButton, &QToolButton::clicked, e, &PlaybackEngine::PlayPrevious);
@@ -56,7 +56,7 @@ PlayerBinding::PlayerBinding(PlayerPanel& panel, PlaybackEngine& engine, Collect
 }
 
 bool PlayerBinding::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == panel_.MuteImage && e->type() == QEvent::MouseButtonRelease) {
+    if (watched == muteImage_ && e->type() == QEvent::MouseButtonRelease) {
         engine_.ToggleMute();
         return true;
     }

@@ -14,7 +14,8 @@ class PlayerPanel;
 class PlayerBinding : public QObject {
     Q_OBJECT
 public:
-    PlayerBinding(PlayerPanel& panel, PlaybackEngine& engine, Collection& collection, QObject* parent = nullptr);
+    // The binding lives as a child of the panel.
+    PlayerBinding(PlayerPanel& panel, PlaybackEngine& engine, Collection& collection);
 
     // Draws the engine's whole state on the display.
     void Refresh();
@@ -29,6 +30,7 @@ private:
     PlayerPanel& panel_;
     PlaybackEngine& engine_;
     Collection& collection_;
+    QObject* muteImage_;  // compared only: it may be mid-destruction
     QString shownTitle_;
     bool shownWide_ = false;
 };
