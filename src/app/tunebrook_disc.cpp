@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -173,15 +174,28 @@ BuildOptions OptionsOf(const Session& s) {
     return o;
 }
 
-int List(const QStringList& args) {
+// The list a command works on, built exactly as the player builds it.
+struct Selection {
+    Disc disc;
+    QString listKind, shownPerformer, shownAlbum;
+    bool json = false;
+    BuildResult result;
+};
+
+// Parses the list options of `args` (those `extra` does not take) and builds
+// the selected list. Returns kOk, or the exit code for an error; kHelp after
+// printing `help`.
+constexpr int kHelp = -1;
+int Select(const QStringList& args, const char* help, const std::function<bool(const QStringList&, int&)>& extra,
+           Selection& sel) {
     QString discArg, performer, album;
     bool havePerformer = false, haveAlbum = false, allAlbums = false, wholeDisc = false;
     bool noTags = false, noLengths = false, json = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == "--help" || a == "-h") {
-            Out(kListHelp);
-            return kOk;
+            Out(help);
+            return kHelp;
         }
         if (a == "--performer" || a == "--album") {
             if (i + 1 >= args.size()) {
@@ -190,13 +204,15 @@ int List(const QStringList& args) {
             }
             (a == "--performer" ? performer : album) = args.at(++i);
             (a == "--performer" ? havePerformer : haveAlbum) = true;
+        } else if (extra && extra(args, i)) {
+            continue;
         } else if (a == "--all-albums") allAlbums = true;
         else if (a == "--whole-disc") wholeDisc = true;
         else if (a == "--no-tags") noTags = true;
         else if (a == "--no-lengths") noLengths = true;
         else if (a == "--json") json = true;
         else if (a.startsWith("-")) {
-            Err("unknown option " + a + " (see tunebrook-disc list --help)");
+            Err("unknown option " + a + " (see tunebrook-disc --help)");
             return kUsage;
         } else if (discArg.isEmpty()) discArg = a;
         else {
@@ -205,7 +221,7 @@ int List(const QStringList& args) {
         }
     }
     if (discArg.isEmpty()) {
-        Err("list needs a DISC folder (see tunebrook-disc list --help)");
+        Err("a DISC folder is needed (see tunebrook-disc --help)");
         return kUsage;
     }
     if (int(haveAlbum) + int(allAlbums) + int(wholeDisc) > 1) {
@@ -216,7 +232,8 @@ int List(const QStringList& args) {
         Err("--whole-disc lists every performer; leave out --performer");
         return kUsage;
     }
-    Disc disc;
+    sel.json = json;
+    Disc& disc = sel.disc;
     if (const int rc = OpenDisc(discArg, disc); rc != kOk) return rc;
     Session& s = *disc.session;
     if (noTags) s.Settings().NameFromTag = false;
@@ -224,7 +241,9 @@ int List(const QStringList& args) {
     const BuildOptions options = OptionsOf(s);
 
     const QStringList performers = s.Scanner().ScanPerformers();
-    QString listKind, shownPerformer, shownAlbum;
+    QString& listKind = sel.listKind;
+    QString& shownPerformer = sel.shownPerformer;
+    QString& shownAlbum = sel.shownAlbum;
     QList<AlbumSource> sources;
     if (wholeDisc) {
         listKind = "disc";
@@ -261,7 +280,20 @@ int List(const QStringList& args) {
             sources.append(AlbumSource{shownPerformer, shownAlbum, false});
         }
     }
-    const BuildResult r = BuildSongList(options, sources);
+    sel.result = BuildSongList(options, sources);
+    return kOk;
+}
+
+int List(const QStringList& args) {
+    Selection sel;
+    if (const int rc = Select(args, kListHelp, {}, sel); rc != kOk) return rc == kHelp ? kOk : rc;
+    const Disc& disc = sel.disc;
+    const Session& s = *disc.session;
+    const BuildResult& r = sel.result;
+    const bool json = sel.json;
+    const QString& listKind = sel.listKind;
+    const QString& shownPerformer = sel.shownPerformer;
+    const QString& shownAlbum = sel.shownAlbum;
     const QString totalText = s.TotalTimeText(r.TotalMs);
 
     if (json) {
