@@ -10,6 +10,10 @@
 // favourites file.
 #include "app/DiscFiles.h"
 #include "app/Session.h"
+#include "collection/Collection.h"
+#include "playback/Equaliser.h"
+#include "playback/PlaybackEngine.h"
+#include "playback/audio/AudioLibrary.h"
 #include "collection/Cue.h"
 #include "collection/SongListBuilder.h"
 #include "favourites/Favourites.h"
@@ -22,6 +26,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <functional>
@@ -42,11 +47,22 @@ const char* const kMainHelp =
     "  list    print a song list (one album, all albums of a performer, or the whole disc)\n"
     "  check   report what the player will not show, or will show wrongly\n"
     "  favourites  print the common or a performer's favourites as the player loads them\n"
+    "  play    play a song list through the sound card, or render it into a WAV file\n"
     "\n"
     "Run 'tunebrook-disc COMMAND --help' for the options of a command.\n"
     "\n"
     "Exit codes: 0 success, 1 check found problems, 2 bad usage,\n"
     "3 the disc folder is missing or unreadable, 4 no such performer or album.\n";
+
+const char* const kPlayHelp =
+    "Usage: tunebrook-disc play DISC [list options] [--eq \"15|15|...|\"] [--out FILE.wav]\n"
+    "\n"
+    "Plays the song list that 'list' prints with the player's own rules (unchecked\n"
+    "songs passed over, CUE tracks, end of the list) and prints each song as it starts.\n"
+    "\n"
+    "  --eq BARS     the ten equaliser sliders as a bar list (0..30, 15 = flat), switched on\n"
+    "  --out FILE    render what would be heard into FILE (WAV, 44.1 kHz, 32-bit float)\n"
+    "                as fast as the machine allows instead of playing it\n";
 
 const char* const kListHelp =
     "Usage: tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]\n"
@@ -532,6 +548,69 @@ int Check(const QStringList& args) {
 
 }  // namespace
 
+// ---- play ----------------------------------------------------------------------
+
+int Play(const QStringList& args) {
+    QString eqBars, outPath;
+    bool haveEq = false, haveOut = false;
+    bool missingValue = false;
+    const auto extra = [&](const QStringList& a, int& i) {
+        const QString& opt = a.at(i);
+        if (opt != "--eq" && opt != "--out") return false;
+        if (i + 1 >= a.size()) {
+            missingValue = true;
+            return true;
+        }
+        (opt == "--eq" ? eqBars : outPath) = a.at(++i);
+        (opt == "--eq" ? haveEq : haveOut) = true;
+        return true;
+    };
+    Selection sel;
+    const int rc = Select(args, kPlayHelp, extra, sel);
+    if (missingValue) {
+        Err("--eq and --out need a value");
+        return kUsage;
+    }
+    if (rc != kOk) return rc == kHelp ? kOk : rc;
+
+    Session& s = *sel.disc.session;
+    Equaliser eq;
+    if (haveEq) {
+        if (!eq.ApplyValueList(eqBars, QString())) {
+            Err("--eq needs ten numbers each followed by \"|\"");
+            return kUsage;
+        }
+        eq.SetOn(true);
+    }
+    const bool opened = haveOut ? AudioLibrary::InitFile(outPath, 44100, 32) : AudioLibrary::Init();
+    if (!opened) {
+        Err(haveOut ? "cannot write " + outPath : QStringLiteral("no sound output could be opened"));
+        return kNoDisc;
+    }
+    Collection collection(s);
+    SongLists& lists = collection.Lists();
+    lists.ClearShown();
+    for (const TPList& e : sel.result.Entries) lists.AppendShown(e);
+    PlaybackEngine engine(collection, &eq);
+    engine.SetTimerDriven(false);
+    QObject::connect(&engine, &PlaybackEngine::SongStarted, [&](int row, bool) {
+        if (const TPList* e = lists.EntryAt(row)) Out(EntryLine(sel.disc, *e) + '\n');
+    });
+    s.PlayRow = 0;
+    engine.PlayCurrent();
+    // The player's 100 ms tick, against the file output's clock or real time.
+    while (engine.TickRunning()) {
+        if (haveOut)
+            AudioLibrary::Render(4410);
+        else
+            QThread::msleep(100);
+        engine.Tick();
+    }
+    engine.FreeStream();
+    AudioLibrary::Free();
+    return kOk;
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
@@ -548,6 +627,7 @@ int main(int argc, char** argv) {
     if (command == "list") return List(args);
     if (command == "check") return Check(args);
     if (command == "favourites") return Favourites(args);
+    if (command == "play") return Play(args);
     Err("unknown command " + command + " (see tunebrook-disc --help)");
     return kUsage;
 }

@@ -7,6 +7,9 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -148,6 +151,47 @@ TEST_F(DiscCommand, CheckFindsWhatThePlayerWillNotShow) {
     r = Disc({"check", noMusic.Folder()});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains("the music folder is missing")) << qPrintable(r.out);
+}
+
+}  // namespace
+
+namespace {
+
+// play --out renders the list as the player hears it: a flat equaliser gives
+// the file's own samples; a band at the top raises a tone at its centre by
+// 15 dB.
+TEST_F(DiscCommand, PlayRendersWhatThePlayerHears) {
+    const QString tone = tbtest::MakeTone("cli_play_1k", "wav", 2.0, 1000);
+    ASSERT_FALSE(tone.isEmpty());
+    tbtest::TempDisc disc;
+    disc.MakeFolder("Sounds/P/A");
+    ASSERT_TRUE(QFile::copy(tone, disc.Folder() + "Sounds/P/A/01 - Tone.wav"));
+    const std::vector<float> reference = tbtest::FfmpegDecode(tone, 2);
+    ASSERT_FALSE(reference.empty());
+
+    const QString flatOut = disc.Folder() + "flat.wav";
+    Outcome r = Disc({"play", disc.Folder(), "--eq", "15|15|15|15|15|15|15|15|15|15|", "--out", flatOut});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.contains("01 - Tone.wav")) << qPrintable(r.out);
+    tbtest::WavData flat;
+    ASSERT_TRUE(tbtest::ReadWav(flatOut, &flat));
+    ASSERT_EQ(flat.rate, 44100);
+    const size_t n = std::min(reference.size(), flat.samples.size());
+    ASSERT_GT(n, size_t(44100));
+    double worst = 0;
+    for (size_t i = 0; i < n; ++i) worst = std::max(worst, double(std::fabs(flat.samples[i] - reference[i])));
+    EXPECT_LT(worst, 3.2e-5);  // -90 dB of full scale
+
+    const QString boostOut = disc.Folder() + "boost.wav";
+    r = Disc({"play", disc.Folder(), "--eq", "15|15|15|15|30|15|15|15|15|15|", "--out", boostOut});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    tbtest::WavData boost;
+    ASSERT_TRUE(tbtest::ReadWav(boostOut, &boost));
+    const double before = tbtest::ToneAmplitude(flat.samples, 2, 0, 44100, 1000, 22050, 66150);
+    const double after = tbtest::ToneAmplitude(boost.samples, 2, 0, 44100, 1000, 22050, 66150);
+    EXPECT_NEAR(20 * std::log10(after / before), 15.0, 0.5);
+
+    EXPECT_EQ(Disc({"play", disc.Folder(), "--eq", "1|2|"}).code, 2);
 }
 
 }  // namespace
