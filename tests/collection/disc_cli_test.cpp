@@ -106,7 +106,7 @@ TEST_F(DiscCommand, UsageAndMissingThings) {
         {{"list", "--help"}, 0, "--whole-disc"},
         {{"check", "--help"}, 0, "TRACK 01 AUDIO"},
         {{}, 2, "Usage"},
-        {{"play", disc.Folder()}, 2, "unknown command"},
+        {{"record", disc.Folder()}, 2, "unknown command"},
         {{"list", disc.Folder(), "--bogus"}, 2, "unknown option --bogus"},
         {{"list", disc.Folder(), "--all-albums", "--whole-disc"}, 2, "exclude"},
         {{"list", disc.Folder() + "nowhere"}, 3, "no such folder"},
