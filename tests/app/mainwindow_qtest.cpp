@@ -5,6 +5,9 @@
 #include "controls/kvLevel.h"
 #include "controls/kvSpectrum.h"
 #include "playback/Equaliser.h"
+#include "playback/PlaybackEngine.h"
+#include "controls/kvLed.h"
+#include "controls/kvRunningString.h"
 #include "playback/ui/EqualiserPanel.h"
 #include "playback/ui/PlayerPanel.h"
 
@@ -278,6 +281,36 @@ private slots:
         QCOMPARE(w->TrackInfoDialog()->SongEdit->text(), QStringLiteral("Тихая гавань"));
         QCOMPARE(w->TrackInfoDialog()->ArtistEdit->text(), QStringLiteral("Band"));
         w->TrackInfoDialog()->close();
+    }
+
+    void playButtonsDriveThePlayerDisplay() {
+        if (!tbtest::HaveFfmpeg()) QSKIP("ffmpeg is not installed");
+        const QString song = tbtest::MakeTone("window_play", "mp3", 3.0, 440);
+        QVERIFY(!song.isEmpty());
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/Band/Album");
+        QVERIFY(QFile::copy(song, disc.Folder() + "Sounds/Band/Album/01 - Song.mp3"));
+        auto w = Open(disc);
+        w->show();
+        w->Songs().WaitForBuild();
+        QCoreApplication::processEvents();
+        PlayerPanel* p = w->Player();
+        QTest::mouseClick(p->PlayButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QVERIFY(w->Engine().IsPlaying());
+        QVERIFY(p->FormatLabel->isVisible());
+        QVERIFY(p->FormatLabel->text().endsWith(QStringLiteral("mp3")));
+        QVERIFY(p->kvRunningString1->isVisible());
+        QVERIFY(p->PlayLamp->styleSheet().contains("background"));
+        QTRY_VERIFY_WITH_TIMEOUT(p->PositionBar->maximum() > 0, 2000);
+        QTest::mouseClick(p->PauseButton, Qt::LeftButton);
+        QVERIFY(w->Engine().Paused());
+        QTest::mouseClick(p->PauseButton, Qt::LeftButton);
+        QVERIFY(!w->Engine().Paused());
+        QTest::mouseClick(p->StopButton, Qt::LeftButton);
+        QVERIFY(!w->Engine().TickRunning());
+        QVERIFY(!p->FormatLabel->isVisible());
+        QCOMPARE(p->kvLed1->Text(), QString());
     }
 
     void restoresThePreviousRunAtTheFirstActivationOnly() {
