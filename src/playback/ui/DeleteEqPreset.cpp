@@ -14,18 +14,9 @@ TForm10::TForm10(Equaliser& eq, SettingsStore& store, const LanguageTable& table
     : QDialog(parent), deleter_(eq, store), table_(table) {
     setObjectName(QStringLiteral("DeleteEqPreset"));
     setModal(true);
-    List = new QListWidget(this);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
     DeleteButton = new QPushButton(this);
     CloseButton = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(DeleteButton);
-    buttons->addWidget(CloseButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(List);
-    layout->addLayout(buttons);
-    resize(200, 320);
+    List = LayOutPresetList(this, DeleteButton, CloseButton);
     connect(DeleteButton, &QPushButton::clicked, this, &TForm10::DeleteSelected);
     connect(CloseButton, &QPushButton::clicked, this, &TForm10::reject);
 }
@@ -42,9 +33,8 @@ void TForm10::showEvent(QShowEvent* event) {
 }
 
 void TForm10::DeleteSelected() {
-    const auto rows = List->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return;
-    const int row = rows.first().row();
+    const int row = SelectedRowOf(List);
+    if (row < 0) return;
     if (deleter_.Delete(row)) delete List->takeItem(row);
 }
 

@@ -14,18 +14,9 @@ TForm5::TForm5(Equaliser& eq, SettingsStore& store, const LanguageTable& table, 
     : QDialog(parent), chooser_(eq, store), table_(table) {
     setObjectName(QStringLiteral("SelectEqPreset"));
     setModal(true);
-    List = new QListWidget(this);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
     LoadButton = new QPushButton(this);
     CancelButton = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(LoadButton);
-    buttons->addWidget(CancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(List);
-    layout->addLayout(buttons);
-    resize(200, 320);
+    List = LayOutPresetList(this, LoadButton, CancelButton);
     connect(List, &QListWidget::itemSelectionChanged, this, [this] {
         if (!filling_) chooser_.Select(SelectedRow());
     });
@@ -34,10 +25,7 @@ TForm5::TForm5(Equaliser& eq, SettingsStore& store, const LanguageTable& table, 
     connect(CancelButton, &QPushButton::clicked, this, &TForm5::Cancel);
 }
 
-int TForm5::SelectedRow() const {
-    const auto rows = List->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
+int TForm5::SelectedRow() const { return SelectedRowOf(List); }
 
 void TForm5::showEvent(QShowEvent* event) {
     setWindowTitle(table_.LookUpText(QStringLiteral("EqLoadDlg")));

@@ -9,6 +9,25 @@
 
 namespace tb {
 
+QListWidget* LayOutPresetList(QDialog* dialog, QPushButton* first, QPushButton* second) {
+    auto* list = new QListWidget(dialog);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(first);
+    buttons->addWidget(second);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(list);
+    layout->addLayout(buttons);
+    dialog->resize(200, 320);
+    return list;
+}
+
+int SelectedRowOf(const QListWidget* list) {
+    const auto rows = list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
 void PlaceBesideMainWindow(QWidget* dialog, int dx, int dxMax, int dy) {
     const QWidget* main = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
     if (!main) return;
@@ -20,18 +39,9 @@ TForm7::TForm7(Equaliser& eq, const LanguageTable& table, QWidget* parent)
     : QDialog(parent), chooser_(eq), table_(table) {
     setObjectName(QStringLiteral("StandartEqPreset"));
     setModal(true);
-    List = new QListWidget(this);
-    List->setSelectionMode(QAbstractItemView::SingleSelection);
     OkButton = new QPushButton(this);
     CancelButton = new QPushButton(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(List);
-    layout->addLayout(buttons);
-    resize(200, 320);
+    List = LayOutPresetList(this, OkButton, CancelButton);
     connect(List, &QListWidget::itemSelectionChanged, this, [this] {
         if (!filling_) chooser_.Select(SelectedRow());
     });
@@ -40,10 +50,7 @@ TForm7::TForm7(Equaliser& eq, const LanguageTable& table, QWidget* parent)
     connect(CancelButton, &QPushButton::clicked, this, &TForm7::Cancel);
 }
 
-int TForm7::SelectedRow() const {
-    const auto rows = List->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
+int TForm7::SelectedRow() const { return SelectedRowOf(List); }
 
 void TForm7::showEvent(QShowEvent* event) {
     setWindowTitle(table_.LookUpText(QStringLiteral("EqLoadStanDlg")));

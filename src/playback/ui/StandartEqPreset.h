@@ -42,4 +42,10 @@ private:
 // is used instead of `dx` while the main window is maximised.
 void PlaceBesideMainWindow(QWidget* dialog, int dx, int dxMax, int dy);
 
+// The preset dialogs' shared look: a single-selection list over a row of two
+// buttons, 200 x 320. Returns the list.
+QListWidget* LayOutPresetList(QDialog* dialog, QPushButton* first, QPushButton* second);
+// The selected row of `list`, or -1.
+int SelectedRowOf(const QListWidget* list);
+
 }  // namespace tb
