@@ -107,6 +107,8 @@ public:
     // row outside it. Rewrites the section from the rows, so a file whose keys
     // stood out of order can never lose a line to an overwritten key.
     bool SaveFavouriteRow(int row);
+    // The line `entry` is written as in this store.
+    QString LineOf(const TPList& entry) const { return FavouriteLine(entry, MusicPrefix()); }
     // Each row's entry gets Number = its 1-based row position.
     void renumber();
 

@@ -419,6 +419,16 @@ void PlaybackEngine::PlayFavourites() {
     PlayCurrentFavourite();
 }
 
+void PlaybackEngine::PlayFavouriteRow(int row) {
+    if (row < 0 || row >= FavouriteRows()) return;
+    session_.FavouritesMode = true;
+    session_.PlayFromFavourites = true;
+    session_.FavouritePosition = row;
+    PlayCurrentFavourite();
+    // The main list no longer marks a playing song.
+    emit ListsRepaint();
+}
+
 bool PlaybackEngine::LoopOn() const { return session_.Settings().PlayLoopOn; }
 bool PlaybackEngine::RemainingMode() const { return session_.Settings().TimeBack; }
 

@@ -66,6 +66,9 @@ public:
     bool FavouritesPlayMode() const;
     bool ListPlayMode() const { return !FavouritesPlayMode(); }
     int PlayingFavourite() const { return playingFavourite_; }
+    // The favourites list was reloaded: `index` is the playing entry's index
+    // in the new entry array (-1: not in it).
+    void SetPlayingFavourite(int index) { playingFavourite_ = index; }
 
     // ---- Playing --------------------------------------------------------------
     // Opens and plays the current playlist's entry at PlayRow (disabled rows
@@ -88,6 +91,8 @@ public:
     void IdleReset();
     // Plays the favourites list from row 0 (or from the restored row).
     void PlayFavourites();
+    // A double click on favourites row `row`: the favourites play from there.
+    void PlayFavouriteRow(int row);
     void ToggleLoop();
     // Random order of the shown list (kept in the settings as RndPlayOn).
     void ToggleRandomOrder(const std::function<int(int)>& random = {});

@@ -3,8 +3,10 @@
 // media tabs around the run's Session, and carries the start-up and shutdown
 // sequence of the program.
 #include "app/Session.h"
+#include "collection/SongList.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QActionGroup;
@@ -19,6 +21,8 @@ namespace tb {
 class Collection;
 class Equaliser;
 class EqualiserPanel;
+class FavouritesList;
+class FavouritesTab;
 class PlaybackEngine;
 class PlayerBinding;
 class PlayerPanel;
@@ -72,6 +76,17 @@ public:
     TForm3* TrackInfoDialog() const { return trackInfo_; }
     // The track information of the selected song (the menu command).
     void ShowTrackInfo();
+    // The favourites list and its tab.
+    FavouritesList& Favourites() { return *favourites_; }
+    FavouritesTab* FavouritesPage() const { return favouritesTab_; }
+    // "Save file" of the main song list and of the favourites list.
+    void SaveSongFile();
+    void SaveFavouriteFile();
+    // The save dialog: gives the chosen file name, or "" when cancelled.
+    // Tests replace it.
+    using SaveNameHook = std::function<QString(const QString& title, const QString& proposed,
+                                               const QString& filter)>;
+    static void SetSaveNameHook(SaveNameHook hook);
     Equaliser& Eq() { return *eq_; }
     PlaybackEngine& Engine() { return *engine_; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
@@ -103,11 +118,17 @@ private:
     void ApplySongListLook();
     void Timer12Timer();
     void CycleMeterMode();
+    void BuildFavourites();
+    void ApplyFavouritesLook();
+    void ShowTrackInfoFor(const TPList& entry, bool playing);
+    void SaveCopyOf(const TPList* entry, const QString& proposed);
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
 
     std::unique_ptr<Session> session_;
     std::unique_ptr<Collection> collection_;
+    std::unique_ptr<FavouritesList> favourites_;
+    FavouritesTab* favouritesTab_ = nullptr;
     PlayerPanel* player_ = nullptr;
     SelectorBar* selectors_ = nullptr;
     QWidget* leftColumn_ = nullptr;

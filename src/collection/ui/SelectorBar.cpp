@@ -75,4 +75,10 @@ void SelectorBar::ShowOptionalButtons(std::optional<bool> browse, std::optional<
     }
 }
 
+void SelectorBar::ShowAddChecked(bool shown) {
+    AddCheckedButton->setVisible(shown);
+    AddCheckedButton->setEnabled(shown);
+    AddAlbumButton->move(shown ? 112 : 80, 45);
+}
+
 }  // namespace tb

@@ -21,6 +21,10 @@ public:
     // shown); with the help button hidden the browse button takes its place.
     void ShowOptionalButtons(std::optional<bool> browse, std::optional<bool> help);
 
+    // With the song list's check marks hidden the add-checked button goes
+    // and the add-album button takes its place.
+    void ShowAddChecked(bool shown);
+
     QComboBox* PerformerBox;
     QComboBox* AlbumBox;
     QToolButton* MenuButton;

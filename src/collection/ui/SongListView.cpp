@@ -80,40 +80,43 @@ QString SongListDelegate::WordElided(const QString& text, const QFontMetrics& fm
     return fm.elidedText(text, Qt::ElideRight, qMax(0, width));
 }
 
-void SongListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    const int row = index.row();
-    TPList* e = collection_.Lists().EntryAt(row);
-    if (!e) return;
+int PaintSongRow(QPainter* p, const QStyleOptionViewItem& option, const SongListLook& look, const TPList& e,
+                 const QString& text, bool playing, const QPixmap& on, const QPixmap& off) {
     const QRect r = option.rect;
     p->save();
     if (option.state & QStyle::State_Selected)
         p->fillRect(r, option.palette.highlight());
     else
-        p->fillRect(r, ColorFromRgbValue(look_.Background));
+        p->fillRect(r, ColorFromRgbValue(look.Background));
 
-    QColor color = ColorFromRgbValue(look_.TextColor);
-    if (collection_.NotePlayingRow(row)) color = ColorFromRgbValue(look_.PlayColor);
-
+    QColor color = ColorFromRgbValue(playing ? look.PlayColor : look.TextColor);
     const QFontMetrics fm = option.fontMetrics;
-    const int w = look_.Lengths ? fm.horizontalAdvance(QStringLiteral(" 00:00")) + 5 : 0;
-    const QString text = RowText(row);
-    const int textWidth = fm.horizontalAdvance(text);
+    const int w = look.Lengths ? fm.horizontalAdvance(QStringLiteral(" 00:00")) + 5 : 0;
     int textLeft = r.left() + 4;
-    if (look_.Checkboxes) {
-        const QPixmap& glyph = e->Enabled ? on_ : off_;
-        p->drawPixmap(r.left() + 2, r.top() + 2, glyph);
-        if (!e->Enabled) color = ColorFromRgbValue(look_.DisabledColor);
-        textLeft = r.left() + (on_.isNull() ? 9 : on_.width()) + 13;
+    if (look.Checkboxes) {
+        p->drawPixmap(r.left() + 2, r.top() + 2, e.Enabled ? on : off);
+        if (!e.Enabled) color = ColorFromRgbValue(look.DisabledColor);
+        textLeft = r.left() + (on.isNull() ? 9 : on.width()) + 13;
     }
     const QRect area(textLeft, r.top(), qMax(0, r.right() + 1 - w - textLeft), r.height());
     p->setPen(color);
     p->setFont(option.font);
-    p->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, WordElided(text, fm, area.width()));
-    if (look_.Lengths)
-        p->drawText(QRect(r.right() + 1 - w, r.top(), w, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                    e->Duration);
-    if (area.width() < textWidth) e->TitleClipped = true;
+    p->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                SongListDelegate::WordElided(text, fm, area.width()));
+    if (look.Lengths)
+        p->drawText(QRect(r.right() + 1 - w, r.top(), w, r.height()), Qt::AlignLeft | Qt::AlignVCenter, e.Duration);
     p->restore();
+    return area.width();
+}
+
+void SongListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const int row = index.row();
+    TPList* e = collection_.Lists().EntryAt(row);
+    if (!e) return;
+    const bool playing = collection_.NotePlayingRow(row);
+    const QString text = RowText(row);
+    const int width = PaintSongRow(p, option, look_, *e, text, playing, on_, off_);
+    if (width < option.fontMetrics.horizontalAdvance(text)) e->TitleClipped = true;
 }
 
 // ---- View ---------------------------------------------------------------------------
@@ -174,6 +177,11 @@ void SongListView::mouseMoveEvent(QMouseEvent* e) {
     if (!dragging_ && (lastPos_ - pressPos_).manhattanLength() >= QApplication::startDragDistance())
         dragging_ = dragSource_ >= 0;
     if (dragging_) {
+        if (!viewport()->rect().contains(lastPos_)) {
+            // Over another list (the favourites): it shows where the song would go.
+            emit DraggedOutside(viewport()->mapToGlobal(lastPos_));
+            return;
+        }
         const QModelIndex at = indexAt(lastPos_);
         if (at.isValid()) setCurrentIndex(at);
         else clearSelection();
@@ -187,6 +195,13 @@ void SongListView::mouseReleaseEvent(QMouseEvent* e) {
     dragging_ = false;
     if (!wasDragging) {
         QListView::mouseReleaseEvent(e);
+        return;
+    }
+    if (!viewport()->rect().contains(lastPos_)) {
+        if (dragSource_ >= 0 && dragSource_ < model_->rowCount()) {
+            setCurrentIndex(model_->index(dragSource_));
+            emit DroppedOutside(viewport()->mapToGlobal(lastPos_), dragSource_);
+        }
         return;
     }
     const QModelIndex target = indexAt(lastPos_);
@@ -240,9 +255,7 @@ SongListMenu::SongListMenu(Collection& collection, QWidget* parent) : QObject(pa
     Help = menu_->addAction(QStringLiteral("Справка"));
     About = menu_->addAction(QStringLiteral("О программе"));
     // Commands whose parts are not built yet are shown but cannot be chosen.
-    for (QAction* a : {FavouritesPlay, FavouritesAddChecked, FavouritesAddAlbum, TrackInfo, SaveFile, Settings,
-                       Help, About})
-        a->setEnabled(false);
+    for (QAction* a : {TrackInfo, Settings, Help, About}) a->setEnabled(false);
     connect(PlayAlbum, &QAction::triggered, &collection, &Collection::PlayAlbumCommand);
     connect(PlayPerformer, &QAction::triggered, &collection, &Collection::PlayPerformerCommand);
     connect(PlayDisc, &QAction::triggered, &collection, &Collection::PlayDiscCommand);
@@ -279,9 +292,8 @@ void SongListMenu::ApplyLanguage(const LanguageTable& t) {
 }
 
 void SongListMenu::SetCheckboxesShown(bool shown) {
-    // Enabling it again when check boxes are shown is up to the favourites
-    // commands, which are not part of the program yet.
-    if (!shown) FavouritesAddChecked->setEnabled(false);
+    // Without check marks there is nothing to choose "checked" songs by.
+    FavouritesAddChecked->setEnabled(shown);
 }
 
 }  // namespace tb

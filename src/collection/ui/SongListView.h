@@ -30,6 +30,14 @@ struct SongListLook {
     int RowHeight = 20;
 };
 
+struct TPList;
+
+// Draws one song row in `option.rect`: check mark (when shown), `text` cut
+// with an ellipsis after a whole word, the length at the right; the playing
+// row and unchecked songs in their colours. Returns the width the text had.
+int PaintSongRow(QPainter* p, const QStyleOptionViewItem& option, const SongListLook& look, const TPList& e,
+                 const QString& text, bool playing, const QPixmap& on, const QPixmap& off);
+
 class SongListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -79,6 +87,10 @@ signals:
     void Pressed();
     // Show the song text of `textPath` (a row was selected by a press).
     void SongTextRequested(const QString& textPath);
+    // A row is dragged over the screen point `global` outside this list.
+    void DraggedOutside(const QPoint& global);
+    // Row `row` was dropped at the screen point `global` outside this list.
+    void DroppedOutside(const QPoint& global, int row);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
