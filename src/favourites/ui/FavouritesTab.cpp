@@ -173,16 +173,22 @@ void FavouritesView::mouseReleaseEvent(QMouseEvent* e) {
 
 void FavouritesView::mouseDoubleClickEvent(QMouseEvent* e) {
     lastPos_ = e->position().toPoint();
-    const int row = SelectedRow();
-    if (e->button() == Qt::LeftButton && row >= 0) list_.PlayRow(row);
+    const QModelIndex at = indexAt(lastPos_);
+    if (e->button() != Qt::LeftButton || !at.isValid()) return;
+    setCurrentIndex(at);
+    list_.PlayRow(at.row());
+}
+
+QString FavouritesView::HintAt(const QPoint& pos) const {
+    const TPList* entry = list_.EntryAtRow(indexAt(pos).row());
+    return entry && entry->TitleClipped ? entry->Title : QString();
 }
 
 bool FavouritesView::viewportEvent(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
-        // The whole title of a row whose text is cut; nothing over other rows.
-        auto* help = static_cast<QHelpEvent*>(e);
-        const TPList* entry = list_.EntryAtRow(indexAt(help->pos()).row());
-        if (entry && entry->TitleClipped) QToolTip::showText(help->globalPos(), entry->Title, viewport());
+            auto* help = static_cast<QHelpEvent*>(e);
+        const QString hint = HintAt(help->pos());
+        if (!hint.isEmpty()) QToolTip::showText(help->globalPos(), hint, viewport());
         else QToolTip::hideText();
         return true;
     }

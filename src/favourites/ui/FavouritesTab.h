@@ -68,6 +68,9 @@ public:
     // The row a drop at `global` goes before (-1: appended), or nothing when
     // the point is not over the list.
     std::optional<int> DropRow(const QPoint& global) const;
+    // The hint at the viewport point `pos`: the whole title of a row whose
+    // text is cut, nothing over other rows.
+    QString HintAt(const QPoint& pos) const;
 
 signals:
     // A press in this list: the main song list clears its selection.

@@ -62,6 +62,7 @@ void ApplyBuiltinSkin(QApplication& app) {
         "QToolButton { background: transparent; border: 1px solid transparent; border-radius: 3px; }"
         "QToolButton:hover { background: #31343a; border-color: #45494f; }"
         "QToolButton:pressed { background: #1c1d20; }"
+        "QToolButton:checked { background: #1c1d20; border-color: #3da5d9; color: #3da5d9; }"
         "QPushButton { background: #31343a; border: 1px solid #45494f; border-radius: 3px;"
         "  padding: 3px 6px; min-height: 16px; }"
         "QPushButton:hover { border-color: #3da5d9; }"));
