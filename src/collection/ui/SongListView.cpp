@@ -119,27 +119,18 @@ void SongListDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     if (width < option.fontMetrics.horizontalAdvance(text)) e->TitleClipped = true;
 }
 
-// ---- View ---------------------------------------------------------------------------
+// ---- Views ---------------------------------------------------------------------------
 
-SongListView::SongListView(Collection& collection, QWidget* parent)
-    : QListView(parent), collection_(collection) {
-    model_ = new SongListModel(collection, this);
-    delegate_ = new SongListDelegate(collection, look_, this);
-    setModel(model_);
-    setItemDelegate(delegate_);
+SongRowsView::SongRowsView(QWidget* parent) : QListView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setMouseTracking(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);   // rows are moved by the list itself (see the mouse handlers)
-    connect(&collection_, &Collection::SelectRow, this, [this](int row) {
-        if (row >= 0 && row < model_->rowCount()) setCurrentIndex(model_->index(row));
-    });
-    SetLook(look_);
 }
 
-void SongListView::SetLook(const SongListLook& look) {
+void SongRowsView::SetLook(const SongListLook& look) {
     look_ = look;
     QPalette pal = palette();
     pal.setColor(QPalette::Base, ColorFromRgbValue(look_.Background));
@@ -148,27 +139,33 @@ void SongListView::SetLook(const SongListLook& look) {
     viewport()->update();
 }
 
-int SongListView::CheckZone() const {
+int SongRowsView::CheckZone() const {
     const QPixmap on = LoadPicture(QStringLiteral("sw_on"));
     return (on.isNull() ? 9 : on.width()) + 6;
 }
 
-void SongListView::mousePressEvent(QMouseEvent* e) {
+int SongRowsView::SelectedRow() const {
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void SongRowsView::mousePressEvent(QMouseEvent* e) {
     lastPos_ = e->position().toPoint();
     emit Pressed();
-    if (lastPos_.x() <= CheckZone()) {
+    // The zone works whether or not the marks are shown.
+    if (e->button() == Qt::LeftButton && lastPos_.x() <= CheckZone()) {
         const QModelIndex at = indexAt(lastPos_);
-        if (at.isValid()) collection_.ToggleEnabled(at.row());
+        if (at.isValid()) ToggleRow(at.row());
     }
     QListView::mousePressEvent(e);
-    pressed_ = true;
+    pressed_ = e->button() == Qt::LeftButton;
     dragging_ = false;
     pressPos_ = lastPos_;
     dragSource_ = currentIndex().isValid() ? currentIndex().row() : -1;
-    if (const TPList* entry = collection_.Lists().EntryAt(dragSource_)) emit SongTextRequested(entry->TextPath);
+    RowPressed(dragSource_);
 }
 
-void SongListView::mouseMoveEvent(QMouseEvent* e) {
+void SongRowsView::mouseMoveEvent(QMouseEvent* e) {
     lastPos_ = e->position().toPoint();
     if (!pressed_) {
         QListView::mouseMoveEvent(e);
@@ -176,19 +173,18 @@ void SongListView::mouseMoveEvent(QMouseEvent* e) {
     }
     if (!dragging_ && (lastPos_ - pressPos_).manhattanLength() >= QApplication::startDragDistance())
         dragging_ = dragSource_ >= 0;
-    if (dragging_) {
-        if (!viewport()->rect().contains(lastPos_)) {
-            // Over another list (the favourites): it shows where the song would go.
-            emit DraggedOutside(viewport()->mapToGlobal(lastPos_));
-            return;
-        }
-        const QModelIndex at = indexAt(lastPos_);
-        if (at.isValid()) setCurrentIndex(at);
-        else clearSelection();
+    if (!dragging_) return;
+    if (!viewport()->rect().contains(lastPos_)) {
+        // Over another list: it shows where the song would go.
+        emit DraggedOutside(viewport()->mapToGlobal(lastPos_));
+        return;
     }
+    const QModelIndex at = indexAt(lastPos_);
+    if (at.isValid()) setCurrentIndex(at);
+    else clearSelection();
 }
 
-void SongListView::mouseReleaseEvent(QMouseEvent* e) {
+void SongRowsView::mouseReleaseEvent(QMouseEvent* e) {
     lastPos_ = e->position().toPoint();
     const bool wasDragging = dragging_;
     pressed_ = false;
@@ -197,18 +193,54 @@ void SongListView::mouseReleaseEvent(QMouseEvent* e) {
         QListView::mouseReleaseEvent(e);
         return;
     }
-    if (!viewport()->rect().contains(lastPos_)) {
-        if (dragSource_ >= 0 && dragSource_ < model_->rowCount()) {
-            setCurrentIndex(model_->index(dragSource_));
-            emit DroppedOutside(viewport()->mapToGlobal(lastPos_), dragSource_);
-        }
+    const int rows = model()->rowCount();
+    const bool inside = viewport()->rect().contains(lastPos_);
+    const QModelIndex target = indexAt(lastPos_);
+    if (inside && rows > 0 && target.isValid() && selectionModel()->isSelected(target)) {
+        MoveRowTo(dragSource_, target.row());
         return;
     }
-    const QModelIndex target = indexAt(lastPos_);
-    if (model_->rowCount() > 0 && target.isValid() && selectionModel()->isSelected(target))
-        collection_.MoveRow(dragSource_, target.row());
-    else if (dragSource_ >= 0 && dragSource_ < model_->rowCount())
-        setCurrentIndex(model_->index(dragSource_));
+    // Dropped below the last row or elsewhere: nothing moves here.
+    if (dragSource_ >= 0 && dragSource_ < rows) {
+        setCurrentIndex(model()->index(dragSource_, 0));
+        if (!inside) emit DroppedOutside(viewport()->mapToGlobal(lastPos_), dragSource_);
+    }
+}
+
+bool SongRowsView::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString hint = HintAt(help->pos());
+        if (!hint.isEmpty()) QToolTip::showText(help->globalPos(), hint, viewport());
+        else QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(e);
+}
+
+SongListView::SongListView(Collection& collection, QWidget* parent)
+    : SongRowsView(parent), collection_(collection) {
+    model_ = new SongListModel(collection, this);
+    delegate_ = new SongListDelegate(collection, look_, this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    connect(&collection_, &Collection::SelectRow, this, [this](int row) {
+        if (row >= 0 && row < model_->rowCount()) setCurrentIndex(model_->index(row));
+    });
+    SetLook(look_);
+}
+
+QString SongListView::HintAt(const QPoint& pos) const {
+    const TPList* entry = collection_.Lists().EntryAt(indexAt(pos).row());
+    return entry && entry->TitleClipped ? entry->Title : QString();
+}
+
+void SongListView::ToggleRow(int row) { collection_.ToggleEnabled(row); }
+
+void SongListView::MoveRowTo(int from, int to) { collection_.MoveRow(from, to); }
+
+void SongListView::RowPressed(int row) {
+    if (const TPList* entry = collection_.Lists().EntryAt(row)) emit SongTextRequested(entry->TextPath);
 }
 
 void SongListView::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -216,17 +248,6 @@ void SongListView::mouseDoubleClickEvent(QMouseEvent* e) {
     const QModelIndex at = indexAt(lastPos_);
     if (!at.isValid() || !selectionModel()->isSelected(at)) return;
     collection_.RowDoubleClicked(at.row());
-}
-
-bool SongListView::viewportEvent(QEvent* e) {
-    if (e->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(e);
-        const TPList* entry = collection_.Lists().EntryAt(indexAt(help->pos()).row());
-        if (entry && entry->TitleClipped) QToolTip::showText(help->globalPos(), entry->Title, viewport());
-        else QToolTip::hideText();
-        return true;
-    }
-    return QListView::viewportEvent(e);
 }
 
 // ---- Context menu -----------------------------------------------------------------------

@@ -68,47 +68,79 @@ private:
     QPixmap on_, off_;
 };
 
-class SongListView : public QListView {
+// A list of song rows drawn with PaintSongRow: a press in the check-mark zone
+// at the left edge toggles a row's mark, a drag moves a row (the selection
+// follows the pointer to show where it would go), and a row whose text is
+// cut shows its whole title as hint. A drag that leaves the list is reported
+// so that another list can take the song. Subclasses say what the toggle, the
+// move and the hint do.
+class SongRowsView : public QListView {
     Q_OBJECT
 public:
-    explicit SongListView(Collection& collection, QWidget* parent = nullptr);
+    explicit SongRowsView(QWidget* parent = nullptr);
 
     void SetLook(const SongListLook& look);
     const SongListLook& Look() const { return look_; }
-    SongListModel* Model() const { return model_; }
-    // Width of the check-box zone at the left edge (glyph width + 6).
+    // Width of the check-mark zone at the left edge (mark width + 6).
     int CheckZone() const;
-    // The row a drag started from (-1 when none).
+    // The selected row, or -1.
+    int SelectedRow() const;
+    // The row the last press selected, where a drag starts (-1 when none).
     int DragSourceRow() const { return dragSource_; }
+    // The hint at the viewport point `pos`.
+    virtual QString HintAt(const QPoint& pos) const = 0;
 
 signals:
-    // A press in this list: it is now the drag source list (the favourites
-    // list clears its selection).
+    // A press in this list: it is now the drag source list (the other list
+    // clears its selection).
     void Pressed();
-    // Show the song text of `textPath` (a row was selected by a press).
-    void SongTextRequested(const QString& textPath);
     // A row is dragged over the screen point `global` outside this list.
     void DraggedOutside(const QPoint& global);
     // Row `row` was dropped at the screen point `global` outside this list.
     void DroppedOutside(const QPoint& global, int row);
 
 protected:
+    virtual void ToggleRow(int row) = 0;
+    virtual void MoveRowTo(int from, int to) = 0;
+    // After a press has selected `row` (-1: none).
+    virtual void RowPressed(int /*row*/) {}
+
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool viewportEvent(QEvent* e) override;
 
-private:
-    Collection& collection_;
     SongListLook look_;
-    SongListModel* model_;
-    SongListDelegate* delegate_;
     QPoint lastPos_;
+
+private:
     QPoint pressPos_;
     bool pressed_ = false;
     bool dragging_ = false;
     int dragSource_ = -1;
+};
+
+class SongListView : public SongRowsView {
+    Q_OBJECT
+public:
+    explicit SongListView(Collection& collection, QWidget* parent = nullptr);
+    SongListModel* Model() const { return model_; }
+    QString HintAt(const QPoint& pos) const override;
+
+signals:
+    // Show the song text of `textPath` (a row was selected by a press).
+    void SongTextRequested(const QString& textPath);
+
+protected:
+    void ToggleRow(int row) override;
+    void MoveRowTo(int from, int to) override;
+    void RowPressed(int row) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    Collection& collection_;
+    SongListModel* model_;
+    SongListDelegate* delegate_;
 };
 
 // The list's context menu: "Проиграть" with the three play commands,

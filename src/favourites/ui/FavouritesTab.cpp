@@ -5,16 +5,12 @@
 #include "favourites/FavouritesList.h"
 #include "i18n/LanguageTable.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
-#include <QToolTip>
 
 namespace tb {
 
@@ -65,33 +61,14 @@ void FavouritesDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
 
 // ---- View -------------------------------------------------------------------------------
 
-FavouritesView::FavouritesView(FavouritesList& list, QWidget* parent) : QListView(parent), list_(list) {
+FavouritesView::FavouritesView(FavouritesList& list, QWidget* parent) : SongRowsView(parent), list_(list) {
     model_ = new FavouritesModel(list_, this);
     delegate_ = new FavouritesDelegate(list_, look_, this);
     setModel(model_);
     setItemDelegate(delegate_);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setUniformItemSizes(true);
-    setMouseTracking(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameShape(QFrame::NoFrame);
     connect(&list_, &FavouritesList::SelectRow, this, &FavouritesView::SelectRow);
     SetLook(look_);
-}
-
-void FavouritesView::SetLook(const SongListLook& look) {
-    look_ = look;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, ColorFromRgbValue(look_.Background));
-    pal.setColor(QPalette::Text, ColorFromRgbValue(look_.TextColor));
-    setPalette(pal);
-    viewport()->update();
-}
-
-int FavouritesView::SelectedRow() const {
-    const QModelIndexList rows = selectionModel()->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void FavouritesView::SelectRow(int row) {
@@ -103,17 +80,10 @@ void FavouritesView::SelectRow(int row) {
     }
 }
 
-int FavouritesView::CheckZone() const {
-    const QPixmap on = LoadPicture(QStringLiteral("sw_on"));
-    return (on.isNull() ? 9 : on.width()) + 6;
-}
-
 bool FavouritesView::DragHover(const QPoint& global) {
-    const QPoint at = viewport()->mapFromGlobal(global);
-    if (!isVisible() || !viewport()->rect().contains(at)) return false;
-    const QModelIndex index = indexAt(at);
-    if (index.isValid()) setCurrentIndex(index);
-    else clearSelection();
+    const std::optional<int> row = DropRow(global);
+    if (!row) return false;
+    SelectRow(*row);
     return true;
 }
 
@@ -124,52 +94,14 @@ std::optional<int> FavouritesView::DropRow(const QPoint& global) const {
     return index.isValid() ? index.row() : -1;
 }
 
-void FavouritesView::mousePressEvent(QMouseEvent* e) {
-    lastPos_ = e->position().toPoint();
-    if (e->button() == Qt::LeftButton && lastPos_.x() <= CheckZone()) {
-        // The check-mark zone works whether or not the marks are shown.
-        const QModelIndex at = indexAt(lastPos_);
-        if (at.isValid()) list_.ToggleEnabled(at.row());
-    }
-    QListView::mousePressEvent(e);
-    emit Pressed();
-    pressed_ = e->button() == Qt::LeftButton;
-    dragging_ = false;
-    pressPos_ = lastPos_;
-    pressedRow_ = SelectedRow();
+QString FavouritesView::HintAt(const QPoint& pos) const {
+    const TPList* entry = list_.EntryAtRow(indexAt(pos).row());
+    return entry && entry->TitleClipped ? entry->Title : QString();
 }
 
-void FavouritesView::mouseMoveEvent(QMouseEvent* e) {
-    lastPos_ = e->position().toPoint();
-    if (!pressed_) {
-        QListView::mouseMoveEvent(e);
-        return;
-    }
-    if (!dragging_ && (lastPos_ - pressPos_).manhattanLength() >= QApplication::startDragDistance())
-        dragging_ = pressedRow_ >= 0;
-    if (dragging_) {
-        // The selection follows the pointer: it shows where the row would go.
-        const QModelIndex at = indexAt(lastPos_);
-        if (at.isValid()) setCurrentIndex(at);
-        else clearSelection();
-    }
-}
+void FavouritesView::ToggleRow(int row) { list_.ToggleEnabled(row); }
 
-void FavouritesView::mouseReleaseEvent(QMouseEvent* e) {
-    lastPos_ = e->position().toPoint();
-    const bool wasDragging = dragging_;
-    pressed_ = false;
-    dragging_ = false;
-    if (!wasDragging) {
-        QListView::mouseReleaseEvent(e);
-        return;
-    }
-    const int target = SelectedRow();
-    if (model_->rowCount() > 0 && target >= 0 && viewport()->rect().contains(lastPos_))
-        list_.MoveRow(pressedRow_, target);
-    else
-        SelectRow(pressedRow_);  // dropped below the last row: nothing moves
-}
+void FavouritesView::MoveRowTo(int from, int to) { list_.MoveRow(from, to); }
 
 void FavouritesView::mouseDoubleClickEvent(QMouseEvent* e) {
     lastPos_ = e->position().toPoint();
@@ -177,22 +109,6 @@ void FavouritesView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !at.isValid()) return;
     setCurrentIndex(at);
     list_.PlayRow(at.row());
-}
-
-QString FavouritesView::HintAt(const QPoint& pos) const {
-    const TPList* entry = list_.EntryAtRow(indexAt(pos).row());
-    return entry && entry->TitleClipped ? entry->Title : QString();
-}
-
-bool FavouritesView::viewportEvent(QEvent* e) {
-    if (e->type() == QEvent::ToolTip) {
-            auto* help = static_cast<QHelpEvent*>(e);
-        const QString hint = HintAt(help->pos());
-        if (!hint.isEmpty()) QToolTip::showText(help->globalPos(), hint, viewport());
-        else QToolTip::hideText();
-        return true;
-    }
-    return QListView::viewportEvent(e);
 }
 
 // ---- Tab ----------------------------------------------------------------------------------

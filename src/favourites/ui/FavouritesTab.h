@@ -7,7 +7,6 @@
 #include "collection/ui/SongListView.h"
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -49,17 +48,12 @@ private:
     QPixmap on_, off_;
 };
 
-class FavouritesView : public QListView {
+class FavouritesView : public SongRowsView {
     Q_OBJECT
 public:
     explicit FavouritesView(FavouritesList& list, QWidget* parent = nullptr);
-    void SetLook(const SongListLook& look);
-    const SongListLook& Look() const { return look_; }
-    // The selected row, or -1.
-    int SelectedRow() const;
+    // Selects `row` and scrolls to it (none when outside the list).
     void SelectRow(int row);
-    // Width of the check-mark zone at the left edge (mark width + 6).
-    int CheckZone() const;
 
     // A main-list song is dragged over the screen point `global`: the row
     // under it becomes the selected row (none below the last row). False
@@ -68,31 +62,18 @@ public:
     // The row a drop at `global` goes before (-1: appended), or nothing when
     // the point is not over the list.
     std::optional<int> DropRow(const QPoint& global) const;
-    // The hint at the viewport point `pos`: the whole title of a row whose
-    // text is cut, nothing over other rows.
-    QString HintAt(const QPoint& pos) const;
-
-signals:
-    // A press in this list: the main song list clears its selection.
-    void Pressed();
+    // The whole title of a row whose text is cut; nothing over other rows.
+    QString HintAt(const QPoint& pos) const override;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
+    void ToggleRow(int row) override;
+    void MoveRowTo(int from, int to) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    bool viewportEvent(QEvent* e) override;
 
 private:
     FavouritesList& list_;
-    SongListLook look_;
     FavouritesModel* model_;
     FavouritesDelegate* delegate_;
-    QPoint lastPos_;
-    QPoint pressPos_;
-    bool pressed_ = false;
-    bool dragging_ = false;
-    int pressedRow_ = -1;
 };
 
 class FavouritesTab : public QWidget {
