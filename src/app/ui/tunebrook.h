@@ -55,6 +55,7 @@ public:
     // Once the program is asked to end (a termination signal), no further
     // message waits for an answer.
     static void RequestTermination();
+    static bool Terminating();
 
     // Switches between full and compact width (the toggle button's click).
     void ToggleCompactWidth();

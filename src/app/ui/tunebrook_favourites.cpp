@@ -1,0 +1,138 @@
+// The main window's favourites: the list and its tab wired to the player,
+// the song list and the toolbar, and "save file" of both lists.
+#include "app/ui/tunebrook.h"
+
+#include "collection/Collection.h"
+#include "collection/ui/SelectorBar.h"
+#include "collection/ui/SongListView.h"
+#include "favourites/FavouritesList.h"
+#include "favourites/SongFileCopy.h"
+#include "favourites/ui/FavouritesTab.h"
+#include "playback/PlaybackEngine.h"
+#include "settings/ui/ConfirmForm.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QToolButton>
+
+namespace tb {
+
+namespace {
+
+TForm1::SaveNameHook& SaveHook() {
+    static TForm1::SaveNameHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void TForm1::SetSaveNameHook(SaveNameHook hook) { SaveHook() = std::move(hook); }
+
+void TForm1::ApplyFavouritesLook() {
+    const UserSettings& s = session_->Settings();
+    SongListLook look;
+    look.Checkboxes = s.Checkboxpls == 1;
+    look.Numbers = s.numerationPls;
+    look.Lengths = s.PlsTime;
+    look.TextColor = static_cast<quint32>(s.FColorPls);
+    look.PlayColor = static_cast<quint32>(s.PlayColorPls);
+    look.DisabledColor = static_cast<quint32>(s.DisabledSongPlsColor);
+    look.Background = 0x1B1817;
+    favouritesTab_->SetLook(look);
+}
+
+void TForm1::BuildFavourites() {
+    FavouritesList& fav = *favourites_;
+    FavouritesView* view = favouritesTab_->View;
+    fav.SetPlayer(engine_);
+    fav.SetConfirm([this](FavouritesList::Question q) {
+        if (Terminating()) return false;
+        return confirm_->Ask(q == FavouritesList::Question::ClearWhilePlaying ? TConfirmForm::Mode::ListPlaying
+                                                                               : TConfirmForm::Mode::EntryPlaying);
+    });
+    connect(&fav, &FavouritesList::SaveFailed, this, [](const QString& path) {
+        ShowMessage(QStringLiteral("The favourites file could not be written/"
+                                   "Не удалось записать файл избранного\n") + path, true);
+    });
+
+    // The list that is loaded follows the performer selector (performer scope).
+    connect(collection_.get(), &Collection::MediaRefresh, this, [this] {
+        if (!favourites_->SetPerformerItem(collection_->Performers().Text())) favourites_->Load();
+    });
+    connect(collection_.get(), &Collection::FavouritesCaptionChanged, this,
+            [this] { favourites_->SetPerformerItem(collection_->Performers().Text()); });
+
+    // The player marks and selects the favourite it plays.
+    connect(engine_, &PlaybackEngine::FavouriteSelected, view, &FavouritesView::SelectRow);
+    for (auto signal : {&PlaybackEngine::ListsRepaint, &PlaybackEngine::DisplayChanged})
+        connect(engine_, signal, view->viewport(), qOverload<>(&QWidget::update));
+    connect(engine_, &PlaybackEngine::TickEnabledChanged, view->viewport(), qOverload<>(&QWidget::update));
+
+    // A press in one list clears the other's selection; a song dragged out of
+    // the main list can be dropped onto the favourites.
+    connect(songList_, &SongListView::Pressed, view, &QAbstractItemView::clearSelection);
+    connect(view, &FavouritesView::Pressed, songList_, &QAbstractItemView::clearSelection);
+    connect(songList_, &SongListView::DraggedOutside, view, &FavouritesView::DragHover);
+    connect(songList_, &SongListView::DroppedOutside, this, [this, view](const QPoint& global, int row) {
+        const std::optional<int> at = view->DropRow(global);
+        const TPList* song = collection_->Lists().EntryAt(row);
+        if (at && song) favourites_->DropFromMain(*song, *at);
+    });
+
+    // The commands of the toolbar, the main list's menu and the tab.
+    auto play = [this] { favourites_->PlayAll(); };
+    auto addChecked = [this] { favourites_->AddChecked(collection_->Lists()); };
+    auto addAlbum = [this] { favourites_->AddAlbum(collection_->Lists()); };
+    connect(selectors_->PlayFavouritesButton, &QToolButton::clicked, this, play);
+    connect(mainMenu_->FavouritesPlay, &QAction::triggered, this, play);
+    connect(selectors_->AddCheckedButton, &QToolButton::clicked, this, addChecked);
+    connect(mainMenu_->FavouritesAddChecked, &QAction::triggered, this, addChecked);
+    connect(selectors_->AddAlbumButton, &QToolButton::clicked, this, addAlbum);
+    connect(mainMenu_->FavouritesAddAlbum, &QAction::triggered, this, addAlbum);
+    connect(mainMenu_->SaveFile, &QAction::triggered, this, &TForm1::SaveSongFile);
+    connect(favouritesTab_->SaveFileItem, &QAction::triggered, this, &TForm1::SaveFavouriteFile);
+    connect(favouritesTab_->TrackInfoItem, &QAction::triggered, this, [this, view] {
+        const int row = view->SelectedRow();
+        const TPList* entry = favourites_->EntryAtRow(row);
+        if (!entry) return;
+        const bool playing = engine_->FavouritesPlayMode() &&
+                             favourites_->Store().Rows.at(row).Index == engine_->PlayingFavourite();
+        ShowTrackInfoFor(*entry, playing);
+    });
+    connect(favouritesTab_, &FavouritesTab::PanelToggled, this,
+            [this](bool wide) { session_->Settings().PanelPls = wide ? 1 : 0; });
+}
+
+void TForm1::SaveSongFile() {
+    if (collection_->Lists().RowCount() == 0) return;
+    const QModelIndexList selected = songList_->selectionModel()->selectedIndexes();
+    const TPList* entry = collection_->Lists().EntryAt(selected.isEmpty() ? -1 : selected.first().row());
+    SaveCopyOf(entry, entry ? ProposedSongName(*entry) : QString());
+}
+
+void TForm1::SaveFavouriteFile() {
+    if (favourites_->RowCount() == 0) return;
+    const TPList* entry = favourites_->EntryAtRow(favouritesTab_->View->SelectedRow());
+    SaveCopyOf(entry, entry ? ProposedFavouriteName(*entry) : QString());
+}
+
+void TForm1::SaveCopyOf(const TPList* entry, const QString& proposed) {
+    const LanguageTable& t = session_->Language().Table();
+    if (!entry) {
+        ShowMessage(t.LookUpText(QStringLiteral("Warn1")), false);
+        return;
+    }
+    const QString title = t.LookUpText(QStringLiteral("SaveDlgTit"));
+    const QString filter = SaveFileFilter(t.LookUpText(QStringLiteral("SaveDlgFil")));
+    // The dialog asks before an existing file is replaced.
+    const QString target = SaveHook() ? SaveHook()(title, proposed, filter)
+                                      : QFileDialog::getSaveFileName(this, title, proposed, filter);
+    if (target.isEmpty()) return;
+    const QString error = CopySongFile(entry->Path, target);
+    if (!error.isEmpty())
+        ShowMessage(QStringLiteral("The file could not be saved/Не удалось сохранить файл\n%1\n%2")
+                        .arg(target, error),
+                    true);
+}
+
+}  // namespace tb
