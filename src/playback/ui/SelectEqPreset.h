@@ -1,42 +1,27 @@
 #pragma once
-// TForm5: the user preset chooser. Selecting a row is heard at once; Load or a
-// double click keeps it, cancel (or closing the window) puts back the values
-// and the label of when it opened.
-#include "playback/EqPresets.h"
-
-#include <QDialog>
-
-class QListWidget;
-class QPushButton;
+// TForm5: the user preset chooser (see PresetPreviewDialog). Load without a
+// selected row keeps the dialog open.
+#include "playback/ui/StandartEqPreset.h"
 
 namespace tb {
 
-class LanguageTable;
 class SettingsStore;
 
-class TForm5 : public QDialog {
+class TForm5 : public PresetPreviewDialog {
     Q_OBJECT
 public:
     TForm5(Equaliser& eq, SettingsStore& store, const LanguageTable& table, QWidget* parent = nullptr);
-
-    QListWidget* List;
     QPushButton* LoadButton;
-    QPushButton* CancelButton;
-
-public slots:
-    void Load();
-    void Cancel();
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void OpenChooser() override { chooser_.Open(); }
+    QStringList ChooserNames() const override { return chooser_.Names(); }
+    void SelectInChooser(int row) override { chooser_.Select(row); }
+    bool AcceptInChooser(int row) override { return chooser_.Accept(row); }
+    void CancelChooser() override { chooser_.Cancel(); }
 
 private:
-    int SelectedRow() const;
-
     UserPresetChooser chooser_;
-    const LanguageTable& table_;
-    bool filling_ = false;
 };
 
 }  // namespace tb

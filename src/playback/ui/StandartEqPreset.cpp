@@ -35,47 +35,61 @@ void PlaceBesideMainWindow(QWidget* dialog, int dx, int dxMax, int dy) {
     dialog->move(corner.x() + (main->isMaximized() ? dxMax : dx), corner.y() + dy);
 }
 
-TForm7::TForm7(Equaliser& eq, const LanguageTable& table, QWidget* parent)
-    : QDialog(parent), chooser_(eq), table_(table) {
-    setObjectName(QStringLiteral("StandartEqPreset"));
+PresetPreviewDialog::PresetPreviewDialog(const LanguageTable& table, Texts texts, const char* objectName,
+                                         QWidget* parent)
+    : QDialog(parent), table_(table), texts_(texts) {
+    setObjectName(QString::fromLatin1(objectName));
     setModal(true);
-    OkButton = new QPushButton(this);
+    KeepButton = new QPushButton(this);
     CancelButton = new QPushButton(this);
-    List = LayOutPresetList(this, OkButton, CancelButton);
+    List = LayOutPresetList(this, KeepButton, CancelButton);
     connect(List, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!filling_) chooser_.Select(SelectedRow());
+        if (!filling_) SelectInChooser(SelectedRow());
     });
-    connect(List, &QListWidget::itemDoubleClicked, this, &TForm7::Ok);
-    connect(OkButton, &QPushButton::clicked, this, &TForm7::Ok);
-    connect(CancelButton, &QPushButton::clicked, this, &TForm7::Cancel);
+    connect(List, &QListWidget::itemDoubleClicked, this, &PresetPreviewDialog::Keep);
+    connect(KeepButton, &QPushButton::clicked, this, &PresetPreviewDialog::Keep);
+    connect(CancelButton, &QPushButton::clicked, this, &PresetPreviewDialog::Cancel);
 }
 
-int TForm7::SelectedRow() const { return SelectedRowOf(List); }
+int PresetPreviewDialog::SelectedRow() const { return SelectedRowOf(List); }
 
-void TForm7::showEvent(QShowEvent* event) {
-    setWindowTitle(table_.LookUpText(QStringLiteral("EqLoadStanDlg")));
-    OkButton->setText(table_.LookUpText(QStringLiteral("EqLoadStanDlgBtn1")));
-    CancelButton->setText(table_.LookUpText(QStringLiteral("EqLoadStanDlgBtn2")));
-    chooser_.Open();
+void PresetPreviewDialog::EmptyList() {
     filling_ = true;
     List->clear();
-    List->addItems(chooser_.Names());
+    filling_ = false;
+}
+
+void PresetPreviewDialog::showEvent(QShowEvent* event) {
+    setWindowTitle(table_.LookUpText(QString::fromLatin1(texts_.caption)));
+    KeepButton->setText(table_.LookUpText(QString::fromLatin1(texts_.keep)));
+    CancelButton->setText(table_.LookUpText(QString::fromLatin1(texts_.cancel)));
+    OpenChooser();
+    filling_ = true;
+    List->clear();
+    List->addItems(ChooserNames());
     List->clearSelection();
     filling_ = false;
     PlaceBesideMainWindow(this, 32, 28, 160);
     QDialog::showEvent(event);
 }
 
-void TForm7::Ok() {
-    chooser_.Accept(SelectedRow());
+void PresetPreviewDialog::Keep() {
+    if (!AcceptInChooser(SelectedRow())) return;
+    EmptyList();
     accept();
 }
 
-void TForm7::Cancel() { reject(); }
+void PresetPreviewDialog::Cancel() { reject(); }
 
-void TForm7::reject() {
-    chooser_.Cancel();
+void PresetPreviewDialog::reject() {
+    CancelChooser();
+    EmptyList();
     QDialog::reject();
 }
+
+TForm7::TForm7(Equaliser& eq, const LanguageTable& table, QWidget* parent)
+    : PresetPreviewDialog(table, {"EqLoadStanDlg", "EqLoadStanDlgBtn1", "EqLoadStanDlgBtn2"}, "StandartEqPreset",
+                          parent),
+      OkButton(KeepButton), chooser_(eq) {}
 
 }  // namespace tb
