@@ -21,10 +21,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -198,48 +200,61 @@ struct Selection {
     BuildResult result;
 };
 
-// Parses the list options of `args` (those `extra` does not take) and builds
-// the selected list. Returns kOk, or the exit code for an error; kHelp after
-// printing `help`.
-constexpr int kHelp = -1;
-int Select(const QStringList& args, const char* help, const std::function<bool(const QStringList&, int&)>& extra,
-           Selection& sel) {
-    QString discArg, performer, album;
-    bool havePerformer = false, haveAlbum = false, allAlbums = false, wholeDisc = false;
-    bool noTags = false, noLengths = false, json = false;
+// The arguments of one command: options that take a value, options that
+// stand alone, and one DISC folder.
+struct Arguments {
+    QString disc;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+    bool help = false;
+    bool Has(const char* option) const { return values.contains(option) || flags.contains(option); }
+    QString Value(const char* option) const { return values.value(option); }
+};
+
+// Parses `args` of `command`. Returns kOk, or kUsage after saying what is wrong.
+int Parse(const QStringList& args, const QString& command, const QStringList& valued, const QStringList& flags,
+          Arguments& out) {
+    const QString seeHelp = " (see tunebrook-disc " + command + " --help)";
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
         if (a == "--help" || a == "-h") {
-            Out(help);
-            return kHelp;
+            out.help = true;
+            return kOk;
         }
-        if (a == "--performer" || a == "--album") {
+        if (valued.contains(a)) {
             if (i + 1 >= args.size()) {
-                Err(a + " needs a name");
+                Err(a + " needs a value");
                 return kUsage;
             }
-            (a == "--performer" ? performer : album) = args.at(++i);
-            (a == "--performer" ? havePerformer : haveAlbum) = true;
-        } else if (extra && extra(args, i)) {
-            continue;
-        } else if (a == "--all-albums") allAlbums = true;
-        else if (a == "--whole-disc") wholeDisc = true;
-        else if (a == "--no-tags") noTags = true;
-        else if (a == "--no-lengths") noLengths = true;
-        else if (a == "--json") json = true;
-        else if (a.startsWith("-")) {
-            Err("unknown option " + a + " (see tunebrook-disc --help)");
+            out.values.insert(a, args.at(++i));
+        } else if (flags.contains(a)) {
+            out.flags.insert(a);
+        } else if (a.startsWith("-")) {
+            Err("unknown option " + a + seeHelp);
             return kUsage;
-        } else if (discArg.isEmpty()) discArg = a;
-        else {
+        } else if (out.disc.isEmpty()) {
+            out.disc = a;
+        } else {
             Err("one disc only: " + a);
             return kUsage;
         }
     }
-    if (discArg.isEmpty()) {
-        Err("a DISC folder is needed (see tunebrook-disc --help)");
+    if (!out.help && out.disc.isEmpty()) {
+        Err(command + " needs a DISC folder" + seeHelp);
         return kUsage;
     }
+    return kOk;
+}
+
+const QStringList kSelectValued{"--performer", "--album"};
+const QStringList kSelectFlags{"--all-albums", "--whole-disc", "--no-tags", "--no-lengths", "--json"};
+
+// Builds the list that the list options of `args` select. Returns kOk, or
+// the exit code for an error.
+int Select(const Arguments& args, Selection& sel) {
+    const bool havePerformer = args.Has("--performer"), haveAlbum = args.Has("--album");
+    const bool allAlbums = args.Has("--all-albums"), wholeDisc = args.Has("--whole-disc");
+    const QString performer = args.Value("--performer"), album = args.Value("--album");
     if (int(haveAlbum) + int(allAlbums) + int(wholeDisc) > 1) {
         Err("--album, --all-albums and --whole-disc exclude each other");
         return kUsage;
@@ -248,12 +263,13 @@ int Select(const QStringList& args, const char* help, const std::function<bool(c
         Err("--whole-disc lists every performer; leave out --performer");
         return kUsage;
     }
+    const bool json = args.Has("--json");
     sel.json = json;
     Disc& disc = sel.disc;
-    if (const int rc = OpenDisc(discArg, disc); rc != kOk) return rc;
+    if (const int rc = OpenDisc(args.disc, disc); rc != kOk) return rc;
     Session& s = *disc.session;
-    if (noTags) s.Settings().NameFromTag = false;
-    if (noLengths) s.Settings().AllTime = false;
+    if (args.Has("--no-tags")) s.Settings().NameFromTag = false;
+    if (args.Has("--no-lengths")) s.Settings().AllTime = false;
     const BuildOptions options = OptionsOf(s);
 
     const QStringList performers = s.Scanner().ScanPerformers();
@@ -301,8 +317,14 @@ int Select(const QStringList& args, const char* help, const std::function<bool(c
 }
 
 int List(const QStringList& args) {
+    Arguments parsed;
+    if (const int rc = Parse(args, "list", kSelectValued, kSelectFlags, parsed); rc != kOk) return rc;
+    if (parsed.help) {
+        Out(kListHelp);
+        return kOk;
+    }
     Selection sel;
-    if (const int rc = Select(args, kListHelp, {}, sel); rc != kOk) return rc == kHelp ? kOk : rc;
+    if (const int rc = Select(parsed, sel); rc != kOk) return rc;
     const Disc& disc = sel.disc;
     const Session& s = *disc.session;
     const BuildResult& r = sel.result;
@@ -339,35 +361,14 @@ int List(const QStringList& args) {
 // ---- favourites ---------------------------------------------------------------
 
 int Favourites(const QStringList& args) {
-    QString discArg, performer;
-    bool havePerformer = false, json = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args.at(i);
-        if (a == "--help" || a == "-h") {
-            Out(kFavouritesHelp);
-            return kOk;
-        }
-        if (a == "--performer") {
-            if (i + 1 >= args.size()) {
-                Err(a + " needs a name");
-                return kUsage;
-            }
-            performer = args.at(++i);
-            havePerformer = true;
-        } else if (a == "--json") json = true;
-        else if (a.startsWith("-")) {
-            Err("unknown option " + a + " (see tunebrook-disc favourites --help)");
-            return kUsage;
-        } else if (discArg.isEmpty()) discArg = a;
-        else {
-            Err("one disc only: " + a);
-            return kUsage;
-        }
+    Arguments parsed;
+    if (const int rc = Parse(args, "favourites", {"--performer"}, {"--json"}, parsed); rc != kOk) return rc;
+    if (parsed.help) {
+        Out(kFavouritesHelp);
+        return kOk;
     }
-    if (discArg.isEmpty()) {
-        Err("favourites needs a DISC folder (see tunebrook-disc favourites --help)");
-        return kUsage;
-    }
+    const QString discArg = parsed.disc, performer = parsed.Value("--performer");
+    const bool havePerformer = parsed.Has("--performer"), json = parsed.Has("--json");
     Disc disc;
     if (const int rc = OpenDisc(discArg, disc); rc != kOk) return rc;
     Session& s = *disc.session;
@@ -480,26 +481,13 @@ void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, c
 }
 
 int Check(const QStringList& args) {
-    QString discArg;
-    for (const QString& a : args) {
-        if (a == "--help" || a == "-h") {
-            Out(kCheckHelp);
-            return kOk;
-        }
-        if (a.startsWith("-")) {
-            Err("unknown option " + a + " (see tunebrook-disc check --help)");
-            return kUsage;
-        }
-        if (!discArg.isEmpty()) {
-            Err("one disc only: " + a);
-            return kUsage;
-        }
-        discArg = a;
+    Arguments parsed;
+    if (const int rc = Parse(args, "check", {}, {}, parsed); rc != kOk) return rc;
+    if (parsed.help) {
+        Out(kCheckHelp);
+        return kOk;
     }
-    if (discArg.isEmpty()) {
-        Err("check needs a DISC folder (see tunebrook-disc check --help)");
-        return kUsage;
-    }
+    const QString discArg = parsed.disc;
     Disc disc;
     if (const int rc = OpenDisc(discArg, disc); rc != kOk) return rc;
     Session& s = *disc.session;
@@ -551,27 +539,18 @@ int Check(const QStringList& args) {
 // ---- play ----------------------------------------------------------------------
 
 int Play(const QStringList& args) {
-    QString eqBars, outPath;
-    bool haveEq = false, haveOut = false;
-    bool missingValue = false;
-    const auto extra = [&](const QStringList& a, int& i) {
-        const QString& opt = a.at(i);
-        if (opt != "--eq" && opt != "--out") return false;
-        if (i + 1 >= a.size()) {
-            missingValue = true;
-            return true;
-        }
-        (opt == "--eq" ? eqBars : outPath) = a.at(++i);
-        (opt == "--eq" ? haveEq : haveOut) = true;
-        return true;
-    };
-    Selection sel;
-    const int rc = Select(args, kPlayHelp, extra, sel);
-    if (missingValue) {
-        Err("--eq and --out need a value");
-        return kUsage;
+    Arguments parsed;
+    if (const int rc = Parse(args, "play", kSelectValued + QStringList{"--eq", "--out"}, kSelectFlags, parsed);
+        rc != kOk)
+        return rc;
+    if (parsed.help) {
+        Out(kPlayHelp);
+        return kOk;
     }
-    if (rc != kOk) return rc == kHelp ? kOk : rc;
+    const bool haveEq = parsed.Has("--eq"), haveOut = parsed.Has("--out");
+    const QString eqBars = parsed.Value("--eq"), outPath = parsed.Value("--out");
+    Selection sel;
+    if (const int rc = Select(parsed, sel); rc != kOk) return rc;
 
     Session& s = *sel.disc.session;
     Equaliser eq;
