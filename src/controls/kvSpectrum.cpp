@@ -1,104 +1,57 @@
 #include "controls/kvSpectrum.h"
 
-#include "controls/kvColor.h"
 #include "controls/kvDraw.h"
-#include "controls/kvGradient.h"
-
-#include <QMouseEvent>
-#include <QPainter>
-
-#include <array>
 
 namespace tb {
 
-TkvSpectrum::TkvSpectrum(QWidget* parent)
-    : QWidget(parent),
-      m_columns(kDefaultColumnCount),
-      m_backColor(Qt::black),
-      m_peakColor(ColorFromRgbValue(0xFFFFFF)),
-      m_activeMax(ColorFromRgbValue(0x0000FF)),
-      m_activeMid(ColorFromRgbValue(0x00FFFF)),
-      m_activeMin(ColorFromRgbValue(0x00FF00)),
-      m_inactiveMax(ColorFromRgbValue(0x000055)),
-      m_inactiveMid(ColorFromRgbValue(0x005B5B)),
-      m_inactiveMin(ColorFromRgbValue(0x004F00)) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+TkvSpectrum::TkvSpectrum(QWidget* parent) : TkvMeter(parent), m_columns(kDefaultColumnCount) {
     resize(kDefaultSize);
     BuildLayers();
     DrawFrame();
 }
 
 void TkvSpectrum::BuildLayers() {
-    const int w = width(), h = height();
-    if (m_frame.size() != size()) {
-        m_frame = QImage(size(), QImage::Format_RGB32);
-        m_background = QImage(size(), QImage::Format_RGB32);
-    }
+    SizeLayers();
     for (auto& column : m_columns)
         column.Peak = column.Line = 0;
+    PaintBackground();
 
-    m_background.fill(m_backColor);
-    if (!m_backPicture.isNull() && !m_background.isNull()) {
-        QPainter p(&m_background);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        if (m_stretchPicture)
-            p.drawImage(m_background.rect(), m_backPicture);
-        else
-            p.drawImage(QPoint(0, 0), m_backPicture);
-    }
-
-    m_columnPicture = QImage(m_columnWidth, h, QImage::Format_RGB32);
-    if (m_columnPicture.isNull() || m_background.isNull())
+    m_columnPicture = QImage(m_columnWidth, height(), QImage::Format_RGB32);
+    if (m_columnPicture.isNull() || BackgroundLayer().isNull())
         return;
-    const QRgb key = m_backColor.rgb();
-    const QRect columnRect = m_columnPicture.rect();
-    m_columnPicture.fill(key);
-    if (m_showInactive) {
-        const std::array<QColor, 4> inactive = {m_inactiveMax, m_inactiveMid, m_inactiveMin, m_inactiveMin};
-        {
-            QPainter p(&m_columnPicture);
-            DrawGradient(p, columnRect, inactive, TGradientDirection::TopToBottom);
-        }
-        if (m_showSegments)
-            CutSegmentGaps(m_columnPicture, m_heightSegment, m_spaceSegment, 1,
-                           TGradientDirection::TopToBottom, key);
+    // Segment gaps start after the first segment at the top.
+    if (ShowInactive()) {
+        PaintBar(m_columnPicture, false, TGradientDirection::TopToBottom, 1);
+        const int w = width();
         for (int i = 0; i < ColumnCount(); ++i) {
             const int x = i * (m_columnWidth + m_space);
             if (x >= w)
                 break;
-            BlitKeyed(m_background, QPoint(x, 0), m_columnPicture, columnRect, key);
+            BlitKeyed(BackgroundImage(), QPoint(x, 0), m_columnPicture, m_columnPicture.rect(), BackColor().rgb());
         }
-        m_columnPicture.fill(key);
     }
-    const std::array<QColor, 4> active = {m_activeMax, m_activeMid, m_activeMin, m_activeMin};
-    {
-        QPainter p(&m_columnPicture);
-        DrawGradient(p, columnRect, active, TGradientDirection::TopToBottom);
-    }
-    if (m_showSegments)
-        CutSegmentGaps(m_columnPicture, m_heightSegment, m_spaceSegment, 1, TGradientDirection::TopToBottom,
-                       key);
+    PaintBar(m_columnPicture, true, TGradientDirection::TopToBottom, 1);
 }
 
 void TkvSpectrum::DrawFrame() {
-    if (m_frame.size() != size())
+    if (Frame().size() != size())
         BuildLayers();  // resized while hidden: the resize event is still pending
-    const bool draw = !m_frame.isNull() && !m_columnPicture.isNull();
+    QImage& frame = FrameImage();
+    const bool draw = !frame.isNull() && !m_columnPicture.isNull();
     const int h = height();
     const int w = width();
-    const QRgb key = m_backColor.rgb();
-    const QRgb peak = m_peakColor.rgb();
+    const QRgb key = BackColor().rgb();
+    const QRgb peak = PeakColor().rgb();
+    const bool showPeaks = ShowPeaks();
     const QRect columnRect = m_columnPicture.rect();
     if (draw)
-        CopyPixels(m_frame, m_background, m_frame.rect());
+        CopyPixels(frame, BackgroundLayer(), frame.rect());
     for (int i = 0; i < ColumnCount(); ++i) {
         TkvSpectrumColumn& c = m_columns[static_cast<size_t>(i)];
         const int x = i * (m_columnWidth + m_space);
         if (c.Value > h)
             c.Value = h;
-        if (m_showPeaks)
-            c.Peak = c.Value < c.Peak ? c.Peak - m_speedPeakFall : c.Value;
-        c.Line = c.Value < c.Line ? c.Line - m_speedLineFall : c.Value;
+        Follow(c.Value, c.Line, c.Peak);
         if (c.Value == h)
             c.Line = h - 1;  // a full-scale value leaves the top row unlit
         if (!draw || x >= w || x + m_columnWidth <= 0)
@@ -107,76 +60,29 @@ void TkvSpectrum::DrawFrame() {
             // Columns do not overlap: the frame already holds the background, so
             // only the lit rows of the column picture need drawing.
             if (c.Line > 0)
-                BlitKeyed(m_frame, QPoint(x, h - c.Line), m_columnPicture,
+                BlitKeyed(frame, QPoint(x, h - c.Line), m_columnPicture,
                           QRect(0, h - c.Line, m_columnWidth, c.Line), key);
         } else {
             // Overlapping columns: each column's unlit part covers its left neighbour.
-            BlitKeyed(m_frame, QPoint(x, 0), m_columnPicture, columnRect, key);
-            CopyPixels(m_frame, m_background, QRect(x, 0, m_columnWidth, h - c.Line));
+            BlitKeyed(frame, QPoint(x, 0), m_columnPicture, columnRect, key);
+            CopyPixels(frame, BackgroundLayer(), QRect(x, 0, m_columnWidth, h - c.Line));
         }
-        if (m_showPeaks) {
+        if (showPeaks) {
             const int y = c.Peak == 0 ? h - 1 : h - c.Peak;
-            FillPixels(m_frame, QRect(x, y, m_columnWidth, 1), peak);
+            FillPixels(frame, QRect(x, y, m_columnWidth, 1), peak);
         }
     }
 }
 
 void TkvSpectrum::UpdateColumns() {
     DrawFrame();
-    m_framePending = true;
-    update();
+    FrameDrawn();
 }
 
-void TkvSpectrum::Rebuild() {
-    BuildLayers();
-    UpdateColumns();
-}
-
-void TkvSpectrum::paintEvent(QPaintEvent*) {
+void TkvSpectrum::DrawUnaskedFrame() {
     // A repaint that no UpdateColumns asked for starts over from the layers.
-    if (!m_framePending) {
-        BuildLayers();
-        DrawFrame();
-    }
-    m_framePending = false;
-    QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_frame);
-}
-
-void TkvSpectrum::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Rebuild();
-}
-
-void TkvSpectrum::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-void TkvSpectrum::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
-        emit OnClick();
-}
-
-void TkvSpectrum::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        emit OnDblClick();
-}
-
-void TkvSpectrum::SetColor(QColor& field, const QColor& color) {
-    field = color;
-    Rebuild();
-}
-
-void TkvSpectrum::SetBackPicture(const QImage& picture) {
-    m_backPicture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    Rebuild();
-}
-
-void TkvSpectrum::SetStretchPicture(bool on) {
-    m_stretchPicture = on;
-    Rebuild();
+    BuildLayers();
+    DrawFrame();
 }
 
 void TkvSpectrum::SetColumnCount(int count) {
@@ -193,43 +99,6 @@ void TkvSpectrum::SetColumnWidth(int width) {
 
 void TkvSpectrum::SetSpace(int space) {
     m_space = space;
-    Rebuild();
-}
-
-void TkvSpectrum::SetSpeedPeakFall(int pixels) { m_speedPeakFall = qMax(0, pixels); }
-void TkvSpectrum::SetSpeedLineFall(int pixels) { m_speedLineFall = qMax(0, pixels); }
-
-void TkvSpectrum::SetShowSegments(bool on) {
-    m_showSegments = on;
-    Rebuild();
-}
-
-void TkvSpectrum::SetHeightSegment(int rows) {
-    m_heightSegment = qMax(1, rows);
-    Rebuild();
-}
-
-void TkvSpectrum::SetSpaceSegment(int rows) {
-    m_spaceSegment = qMax(1, rows);
-    Rebuild();
-}
-
-void TkvSpectrum::SetBackColor(const QColor& color) { SetColor(m_backColor, color); }
-void TkvSpectrum::SetPeakColor(const QColor& color) { SetColor(m_peakColor, color); }
-void TkvSpectrum::SetActiveMaxColor(const QColor& color) { SetColor(m_activeMax, color); }
-void TkvSpectrum::SetActiveMidColor(const QColor& color) { SetColor(m_activeMid, color); }
-void TkvSpectrum::SetActiveMinColor(const QColor& color) { SetColor(m_activeMin, color); }
-void TkvSpectrum::SetInactiveMaxColor(const QColor& color) { SetColor(m_inactiveMax, color); }
-void TkvSpectrum::SetInactiveMidColor(const QColor& color) { SetColor(m_inactiveMid, color); }
-void TkvSpectrum::SetInactiveMinColor(const QColor& color) { SetColor(m_inactiveMin, color); }
-
-void TkvSpectrum::SetShowPeaks(bool on) {
-    m_showPeaks = on;
-    Rebuild();
-}
-
-void TkvSpectrum::SetShowInactive(bool on) {
-    m_showInactive = on;
     Rebuild();
 }
 
