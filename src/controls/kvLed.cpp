@@ -147,14 +147,10 @@ void TkvLed::resizeEvent(QResizeEvent* event) {
     DrawText();
 }
 
-void TkvLed::mousePressEvent(QMouseEvent* event) {
-    m_pressed = event->button() == Qt::LeftButton;
-}
+void TkvLed::mousePressEvent(QMouseEvent* event) { m_click.Press(*event); }
 
 void TkvLed::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click)
+    if (m_click.Release(*this, *event))
         emit OnClick();
 }
 

@@ -11,6 +11,8 @@
 // In transparent mode the strip's background colour (the composed image's
 // bottom-left pixel) is left out, so the glyphs stand straight on whatever the
 // parent draws under the control; an empty text shows the parent alone.
+#include "controls/kvClick.h"
+
 #include <QBitArray>
 #include <QColor>
 #include <QImage>
@@ -95,7 +97,7 @@ private:
     QColor m_color;
     bool m_colorSet = false;
     bool m_transparent = false;
-    bool m_pressed = false;
+    TkvClickTracker m_click;
     quint64 m_drawCount = 0;
 };
 

@@ -12,6 +12,22 @@
 
 using namespace tb;
 
+namespace {
+
+// An image of `size`, black, with the gradient of `colors` drawn into `rect`.
+QImage GradientOnBlack(QSize size, const QRect& rect, const std::vector<QColor>& colors,
+                       TGradientDirection direction) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    {
+        QPainter p(&image);
+        DrawGradient(p, rect, colors, direction);
+    }
+    return image;
+}
+
+}  // namespace
+
 class GradientTest : public QObject {
     Q_OBJECT
 
@@ -76,14 +92,10 @@ private slots:
     // The spectrum's column: 21 rows, colours max, mid, min, min: three
     // segments of 7 rows, each starting exactly at its first colour.
     void segmentsStartAndEndOnTheirColours() {
-        QImage image(4, 21, QImage::Format_RGB32);
-        image.fill(Qt::black);
         const std::vector<QColor> colors = {QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 255, 0),
                                             QColor(0, 255, 0)};
-        {
-            QPainter p(&image);
-            DrawGradient(p, image.rect(), colors, TGradientDirection::TopToBottom);
-        }
+        const QImage image =
+            GradientOnBlack(QSize(4, 21), QRect(0, 0, 4, 21), colors, TGradientDirection::TopToBottom);
         QCOMPARE(QColor(image.pixel(0, 0)), QColor(255, 0, 0));
         QCOMPARE(QColor(image.pixel(0, 3)), QColor(255, 109, 0));  // 255 x 3 / 7 = 109.3, truncated
         QCOMPARE(QColor(image.pixel(0, 7)), QColor(255, 255, 0));
@@ -93,14 +105,10 @@ private slots:
     }
 
     void leftToRightDrawsColumns() {
-        QImage image(155, 3, QImage::Format_RGB32);
-        image.fill(Qt::black);
         const std::vector<QColor> colors = {QColor(0, 255, 0), QColor(0, 255, 0), QColor(255, 255, 0),
                                             QColor(255, 0, 0)};
-        {
-            QPainter p(&image);
-            DrawGradient(p, image.rect(), colors, TGradientDirection::LeftToRight);
-        }
+        const QImage image =
+            GradientOnBlack(QSize(155, 3), QRect(0, 0, 155, 3), colors, TGradientDirection::LeftToRight);
         // Step = 155 / 3 = 51.67 -> 52: positions 0, 52, 104 start the segments; 154 ends the last.
         QCOMPARE(QColor(image.pixel(0, 1)), QColor(0, 255, 0));
         QCOMPARE(QColor(image.pixel(51, 2)), QColor(0, 255, 0));
@@ -123,13 +131,9 @@ private slots:
     void tinySizesSkipEmptySegments() {
         QFETCH(int, height);
         QFETCH(int, paintedRows);
-        QImage image(2, 6, QImage::Format_RGB32);
-        image.fill(Qt::black);
-        const std::vector<QColor> colors = {Qt::red, Qt::yellow, Qt::green, Qt::green};
-        {
-            QPainter p(&image);
-            DrawGradient(p, QRect(0, 1, 2, height), colors, TGradientDirection::TopToBottom);
-        }
+        const QImage image = GradientOnBlack(QSize(2, 6), QRect(0, 1, 2, height),
+                                             {Qt::red, Qt::yellow, Qt::green, Qt::green},
+                                             TGradientDirection::TopToBottom);
         int painted = 0;
         for (int y = 0; y < image.height(); ++y) {
             if (QColor(image.pixel(0, y)) != QColor(Qt::black)) {

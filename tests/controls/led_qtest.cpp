@@ -2,6 +2,8 @@
 // transparent and opaque looks.
 #include "controls/kvLed.h"
 
+#include "control_test_util.h"
+
 #include <QPainter>
 #include <QtTest>
 
@@ -38,17 +40,6 @@ bool CellShows(const QImage& composed, int cell, const QImage& strip, int glyph)
             if (composed.pixel(cell * 11 + x, y) != strip.pixel(glyph * 11 + x, y))
                 return false;
     return true;
-}
-
-// A double click as the window system delivers it: press, release, double
-// click, release.
-void RealDoubleClick(QWidget* w, QPoint at) {
-    QTest::mousePress(w, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &dbl);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
 }
 
 }  // namespace
@@ -202,7 +193,7 @@ private slots:
         led.show();
         QVERIFY(QTest::qWaitForWindowExposed(&led));
         QSignalSpy spy(&led, &TkvLed::OnClick);
-        RealDoubleClick(&led, QPoint(20, 8));
+        test::RealDoubleClick(&led, QPoint(20, 8));
         QCOMPARE(spy.count(), 2);
     }
 };

@@ -3,6 +3,8 @@
 #include "controls/kvColor.h"
 #include "controls/kvLevel.h"
 
+#include "control_test_util.h"
+
 #include <QtTest>
 
 using namespace tb;
@@ -19,17 +21,9 @@ void MakePlayerMeter(TkvLevel& m) {
 
 // Lit pixels from the start of the bar (left or bottom), read on the frame.
 int LitLength(const TkvLevel& m) {
-    const QImage& f = m.Frame();
-    const QImage& back = m.BackgroundLayer();
-    int n = 0;
-    if (m.Orientation() == TOrientation::Horizontal) {
-        for (int x = 0; x < f.width() && f.pixel(x, 3) != back.pixel(x, 3); ++x)
-            ++n;
-    } else {
-        for (int y = f.height() - 1; y >= 0 && f.pixel(0, y) != back.pixel(0, y); --y)
-            ++n;
-    }
-    return n;
+    if (m.Orientation() == TOrientation::Horizontal)
+        return test::LitRun(m.Frame(), m.BackgroundLayer(), QPoint(0, 3), QPoint(1, 0));
+    return test::LitRun(m.Frame(), m.BackgroundLayer(), QPoint(0, m.height() - 1), QPoint(0, -1));
 }
 
 }  // namespace

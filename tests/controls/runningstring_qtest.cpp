@@ -2,6 +2,8 @@
 // dragging, double clicks and the scroll timer's life.
 #include "controls/kvRunningString.h"
 
+#include "control_test_util.h"
+
 #include <QtTest>
 
 #include <algorithm>
@@ -28,7 +30,9 @@ QFont TestFont() {
     return f;
 }
 
-void UseTestFonts(TkvRunningString& r) {
+// The player's title line (155 x 15) with the test font in all four texts.
+void MakeTitleLine(TkvRunningString& r) {
+    r.resize(155, 15);
     for (int i = 0; i < 4; ++i)
         r.SetFont(i, TestFont());
 }
@@ -51,17 +55,6 @@ void SendMove(QWidget* w, int x) {
     QMouseEvent move(QEvent::MouseMove, QPointF(x, 5), w->mapToGlobal(QPointF(x, 5)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w, &move);
-}
-
-// A double click as the window system delivers it: press, release, double
-// click, release.
-void RealDoubleClick(QWidget* w, QPoint at) {
-    QTest::mousePress(w, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &dbl);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
 }
 
 }  // namespace
@@ -184,8 +177,7 @@ private slots:
     void stillTextsStandCentred() {
         QFETCH(bool, center);
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetBackPicOverAlpha(EdgeOverlay(QSize(155, 15)));
         r.SetAlignCenter(center);
         r.SetText2(QStringLiteral("Doors"));
@@ -207,8 +199,7 @@ private slots:
 
     void longTextsScroll() {
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetBackPicOverAlpha(EdgeOverlay(QSize(155, 15)));
         r.SetText3(kLong);
         QVERIFY(r.IsScrolling());  // known as soon as the text is set
@@ -229,8 +220,7 @@ private slots:
 
     void timerMovesTheLine() {
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetSpeedScroll(1);
         r.SetScrollDirection(TDirection::tdEdgeToEdge);
         r.SetText1(kLong);
@@ -239,8 +229,7 @@ private slots:
 
     void pingPongPausesForThreeTicks() {
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetScrollDirection(TDirection::tdPingPong);
         r.SetText1(kLong);
         const int end = 155 - r.TextWidth();
@@ -263,8 +252,7 @@ private slots:
     // A new text that fits, set during a pause, must not start scrolling later.
     void restartEndsAPause() {
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetScrollDirection(TDirection::tdPingPong);
         r.SetText1(kLong);
         int guard = 0;
@@ -279,8 +267,7 @@ private slots:
 
     void dragStopsScrollingUntilRelease() {
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetScrollDirection(TDirection::tdEdgeToEdge);
         r.SetText1(kLong);
         r.show();
@@ -299,13 +286,12 @@ private slots:
 
     void doubleClickFiresAndStartsNoDrag() {
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetText1(kLong);
         r.show();
         QVERIFY(QTest::qWaitForWindowExposed(&r));
         QSignalSpy spy(&r, &TkvRunningString::OnDblClick);
-        RealDoubleClick(&r, QPoint(50, 5));
+        test::RealDoubleClick(&r, QPoint(50, 5));
         QCOMPARE(spy.count(), 1);
         QVERIFY(!r.IsDragging());
         QVERIFY(r.IsScrollTimerActive());
@@ -313,8 +299,7 @@ private slots:
 
     void hidingStopsTheTimer() {
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetText1(kLong);
         r.show();
         QVERIFY(r.IsScrollTimerActive());
@@ -330,8 +315,7 @@ private slots:
 
     void settingPingPongGoesBackToTheStart() {
         TkvRunningString r;
-        r.resize(155, 15);
-        UseTestFonts(r);
+        MakeTitleLine(r);
         r.SetText1(kLong);
         for (int i = 0; i < 10; ++i)
             r.ScrollStep();

@@ -2,6 +2,8 @@
 #include "controls/kvColor.h"
 #include "controls/kvSpectrum.h"
 
+#include "control_test_util.h"
+
 #include <QtTest>
 
 using namespace tb;
@@ -24,25 +26,7 @@ int ColumnX(int i) { return i * 6; }
 
 // Rows lit at the bottom of a column (pixels that differ from the background layer).
 int LitRows(const TkvSpectrum& s, int column) {
-    const int x = ColumnX(column);
-    int rows = 0;
-    for (int y = s.height() - 1; y >= 0; --y) {
-        if (s.Frame().pixel(x, y) == s.BackgroundLayer().pixel(x, y))
-            break;
-        ++rows;
-    }
-    return rows;
-}
-
-// A double click as the window system delivers it: press, release, double
-// click, release.
-void RealDoubleClick(QWidget* w, QPoint at) {
-    QTest::mousePress(w, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &dbl);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    return test::LitRun(s.Frame(), s.BackgroundLayer(), QPoint(ColumnX(column), s.height() - 1), QPoint(0, -1));
 }
 
 }  // namespace
@@ -314,7 +298,7 @@ private slots:
         QSignalSpy doubles(&s, &TkvSpectrum::OnDblClick);
         QTest::mouseClick(&s, Qt::LeftButton);
         QCOMPARE(clicks.count(), 1);
-        RealDoubleClick(&s, QPoint(20, 8));
+        test::RealDoubleClick(&s, QPoint(20, 8));
         QCOMPARE(doubles.count(), 1);
         QCOMPARE(clicks.count(), 2);  // the double click's first click, not its second
     }
