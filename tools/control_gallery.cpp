@@ -154,14 +154,19 @@ void FeedSpectrum(TkvSpectrum& s, double phase) {
     }
 }
 
-void ConfigureMeters(TkvSpectrum& s) {
-    s.SetPeakColor(ColorFromRgbValue(0xC0C0C0));
-    s.SetActiveMinColor(ColorFromRgbValue(0x00FF00));
-    s.SetActiveMidColor(ColorFromRgbValue(0x00FFFF));
-    s.SetActiveMaxColor(ColorFromRgbValue(0x0000FF));
-    s.SetInactiveMinColor(ColorFromRgbValue(0x002F00));
-    s.SetInactiveMidColor(ColorFromRgbValue(0x003535));
-    s.SetInactiveMaxColor(ColorFromRgbValue(0x00002F));
+// The program's meter colours, the spectrum's and the level meters' alike, and
+// the inactive bars and background picture of a meter.
+void ConfigureMeter(TkvMeter& meter, bool inactive, const QImage& back) {
+    meter.SetPeakColor(ColorFromRgbValue(0xC0C0C0));
+    meter.SetActiveMinColor(ColorFromRgbValue(0x00FF00));
+    meter.SetActiveMidColor(ColorFromRgbValue(0x00FFFF));
+    meter.SetActiveMaxColor(ColorFromRgbValue(0x0000FF));
+    meter.SetInactiveMinColor(ColorFromRgbValue(0x002F00));
+    meter.SetInactiveMidColor(ColorFromRgbValue(0x003535));
+    meter.SetInactiveMaxColor(ColorFromRgbValue(0x00002F));
+    meter.SetShowInactive(inactive);
+    if (!back.isNull())
+        meter.SetBackPicture(back);
 }
 
 void ConfigurePlayerSpectrum(TkvSpectrum& s, bool segments, bool inactive, const QImage& back) {
@@ -173,11 +178,8 @@ void ConfigurePlayerSpectrum(TkvSpectrum& s, bool segments, bool inactive, const
     s.SetSpeedLineFall(3);
     s.SetHeightSegment(1);
     s.SetSpaceSegment(1);
-    ConfigureMeters(s);
     s.SetShowSegments(segments);
-    s.SetShowInactive(inactive);
-    if (!back.isNull())
-        s.SetBackPicture(back);
+    ConfigureMeter(s, inactive, back);
 }
 
 void ConfigurePlayerLevel(TkvLevel& m, const QImage& back, bool inactive) {
@@ -187,16 +189,7 @@ void ConfigurePlayerLevel(TkvLevel& m, const QImage& back, bool inactive) {
     m.SetShowSegments(true);
     m.SetHeightSegment(2);
     m.SetSpaceSegment(1);
-    m.SetPeakColor(ColorFromRgbValue(0xC0C0C0));
-    m.SetActiveMinColor(ColorFromRgbValue(0x00FF00));
-    m.SetActiveMidColor(ColorFromRgbValue(0x00FFFF));
-    m.SetActiveMaxColor(ColorFromRgbValue(0x0000FF));
-    m.SetInactiveMinColor(ColorFromRgbValue(0x002F00));
-    m.SetInactiveMidColor(ColorFromRgbValue(0x003535));
-    m.SetInactiveMaxColor(ColorFromRgbValue(0x00002F));
-    m.SetShowInactive(inactive);
-    if (!back.isNull())
-        m.SetBackPicture(back);
+    ConfigureMeter(m, inactive, back);
 }
 
 void FeedLevel(TkvLevel& m, int level) {
@@ -240,6 +233,12 @@ void Enter(QWidget* w) {
 
 void Leave(QWidget* w) {
     QEvent e(QEvent::Leave);
+    QApplication::sendEvent(w, &e);
+}
+
+void Press(QWidget* w) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 
@@ -331,8 +330,7 @@ int main(int argc, char** argv) {
         big.SetColumnCount(2048);
         big.SetColumnWidth(1);
         big.SetSpace(0);
-        big.SetShowInactive(true);
-        ConfigureMeters(big);
+        ConfigureMeter(big, true, QImage());
         FeedSpectrum(big, 0.2);
         p.drawImage(QPoint(1000, y + 12), big.Frame());
         Label(p, 1000, y + 80, QStringLiteral("2048 x 1 px columns"), 11);
@@ -434,9 +432,7 @@ int main(int argc, char** argv) {
                 Enter(&b);
             if (k == 2) {
                 Enter(&b);
-                QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
-                                  Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(&b, &press);
+                Press(&b);
             }
             if (k == 3)
                 b.SetEnabledState(false);
@@ -463,11 +459,8 @@ int main(int argc, char** argv) {
             b.SetImage(eq);
             if (k == 1)
                 Enter(&b);
-            if (k == 2) {
-                QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
-                                  Qt::LeftButton, Qt::NoModifier);
-                QApplication::sendEvent(&b, &press);
-            }
+            if (k == 2)
+                Press(&b);
             if (k == 3)
                 b.SetEnabledState(false);
             Zoomed(p, b.CurrentImage(), 20 + k * 44, y + 58, 2);

@@ -1,5 +1,7 @@
 #include "controls/kvDraw.h"
 
+#include <QPainter>
+
 #include <cstring>
 
 namespace tb {
@@ -88,6 +90,18 @@ void CutSegmentGaps(QImage& image, int segment, int space, int firstK, TGradient
         else
             FillPixels(image, QRect(start, 0, space, image.height()), color);
     }
+}
+
+void PaintBackdrop(QImage& layer, const QColor& color, const QImage& picture, bool stretch) {
+    layer.fill(color);
+    if (picture.isNull() || layer.isNull())
+        return;
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (stretch)
+        p.drawImage(layer.rect(), picture);
+    else
+        p.drawImage(QPoint(0, 0), picture);
 }
 
 }  // namespace tb

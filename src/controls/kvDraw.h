@@ -2,10 +2,11 @@
 // Pixel operations of the display controls on 32-bit images.
 //
 // The meters draw one frame per timer tick from pictures prepared once, so the
-// operations here work straight on the image rows of Format_RGB32 (or
-// Format_ARGB32) images: no painter, no allocation, everything clipped to the
-// images. The images must not be shared (a QImage copy held elsewhere would
+// per-frame operations here work straight on the image rows of Format_RGB32
+// (or Format_ARGB32) images: no painter, no allocation, everything clipped to
+// the images. The images must not be shared (a QImage copy held elsewhere would
 // make the first write detach, which allocates).
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -36,5 +37,10 @@ void BlitKeyed(QImage& dst, const QPoint& at, const QImage& src, const QRect& sr
 // k * (segment + space) is filled with `color`.
 void CutSegmentGaps(QImage& image, int segment, int space, int firstK, TGradientDirection direction,
                     QRgb color);
+
+// The background of a display control, prepared once (it paints, so not per
+// frame): `layer` filled with `color`, then `picture` drawn over it, stretched
+// over the whole layer or at (0, 0) in its own size.
+void PaintBackdrop(QImage& layer, const QColor& color, const QImage& picture, bool stretch);
 
 }  // namespace tb

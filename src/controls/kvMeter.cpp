@@ -29,17 +29,7 @@ bool TkvMeter::SizeLayers() {
     return true;
 }
 
-void TkvMeter::PaintBackground() {
-    m_background.fill(m_backColor);
-    if (m_backPicture.isNull() || m_background.isNull())
-        return;
-    QPainter p(&m_background);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_stretchPicture)
-        p.drawImage(m_background.rect(), m_backPicture);
-    else
-        p.drawImage(QPoint(0, 0), m_backPicture);
-}
+void TkvMeter::PaintBackground() { PaintBackdrop(m_background, m_backColor, m_backPicture, m_stretchPicture); }
 
 void TkvMeter::PaintBar(QImage& bar, bool active, TGradientDirection direction, int firstGap) const {
     const QColor& max = active ? m_activeMax : m_inactiveMax;

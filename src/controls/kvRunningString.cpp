@@ -9,6 +9,20 @@
 
 namespace tb {
 
+namespace {
+
+// Stores `value` as part `index` of the line (text, font or colour of Text1..Text4);
+// false for an index outside 0..3.
+template <typename T>
+bool StorePart(std::array<T, 4>& parts, int index, const T& value) {
+    if (index < 0 || index >= static_cast<int>(parts.size()))
+        return false;
+    parts[static_cast<size_t>(index)] = value;
+    return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- TkvScroller
 
 void TkvScroller::Reset(int width, int total) {
@@ -170,14 +184,7 @@ void TkvRunningString::Layout() {
     const QSize controlSize = size();
     m_frameBackground = QImage(controlSize, QImage::Format_RGB32);
     m_frame = QImage(controlSize, QImage::Format_RGB32);
-    if (!m_frameBackground.isNull()) {
-        m_frameBackground.fill(m_backColor);
-        if (!m_backPicture.isNull()) {
-            QPainter p(&m_frameBackground);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(m_frameBackground.rect(), m_backPicture);
-        }
-    }
+    PaintBackdrop(m_frameBackground, m_backColor, m_backPicture, true);
     m_overlayScaled = m_overlay.isNull() || controlSize.isEmpty()
                           ? QImage()
                           : m_overlay.scaled(controlSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -326,24 +333,18 @@ void TkvRunningString::SetBackColor(const QColor& color) {
 }
 
 void TkvRunningString::SetText(int index, const QString& text) {
-    if (index < 0 || index >= static_cast<int>(m_texts.size()))
-        return;
-    m_texts[static_cast<size_t>(index)] = text;
-    Restart();
+    if (StorePart(m_texts, index, text))
+        Restart();
 }
 
 void TkvRunningString::SetFont(int index, const QFont& font) {
-    if (index < 0 || index >= static_cast<int>(m_fonts.size()))
-        return;
-    m_fonts[static_cast<size_t>(index)] = font;
-    Restart();
+    if (StorePart(m_fonts, index, font))
+        Restart();
 }
 
 void TkvRunningString::SetFontColor(int index, const QColor& color) {
-    if (index < 0 || index >= static_cast<int>(m_colors.size()))
-        return;
-    m_colors[static_cast<size_t>(index)] = color;
-    Restart();
+    if (StorePart(m_colors, index, color))
+        Restart();
 }
 
 void TkvRunningString::SetScrollDirection(TDirection direction) {
