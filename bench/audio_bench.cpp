@@ -199,8 +199,10 @@ double FfprobeOpen(const std::vector<QString>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // "audio_bench chain" measures the playback chain only.
+    // "audio_bench chain" measures the playback chain only; "audio_bench
+    // ours" runs only our side of it (for a profiler), without ffmpeg.
     const bool chainOnly = argc > 1 && QString(argv[1]) == "chain";
+    const bool oursOnly = argc > 1 && QString(argv[1]) == "ours";
     if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty()) {
         std::printf("audio_bench: ffmpeg and ffprobe are needed\n");
         return 1;
@@ -215,6 +217,18 @@ int main(int argc, char** argv) {
     if (mp3.isEmpty() || flac.isEmpty() || mp3Short.isEmpty() || flacShort.isEmpty()) {
         std::printf("audio_bench: could not make the inputs\n");
         return 1;
+    }
+
+    if (oursOnly) {
+        for (const auto& [label, file] : {std::pair{"MP3", mp3}, std::pair{"FLAC", flac}}) {
+            double seconds = 0;
+            std::vector<double> runs;
+            for (int r = 0; r < 5; ++r) runs.push_back(ChainCpu(file, &seconds));
+            std::sort(runs.begin(), runs.end());
+            std::printf("%-6s ours %.3f ms/s (median of 5, best %.3f)\n", label, runs[2] / seconds * 1000,
+                        runs[0] / seconds * 1000);
+        }
+        return 0;
     }
 
     std::printf("\n1. Playback chain: decode + resample to 48 kHz + 10 equaliser bands + volume\n");

@@ -40,7 +40,14 @@ int64_t SkipId3v2(FileBytes& f, int64_t pos) {
 
 template <typename T, typename Conv>
 void Interleave(const AVFrame* f, bool planar, int ch, int from, int to, float* o, Conv conv) {
-    if (planar) {
+    if (planar && ch == 2) {
+        const T* l = reinterpret_cast<const T*>(f->extended_data[0]);
+        const T* r = reinterpret_cast<const T*>(f->extended_data[1]);
+        for (int i = from; i < to; ++i, o += 2) {
+            o[0] = conv(l[i]);
+            o[1] = conv(r[i]);
+        }
+    } else if (planar) {
         for (int c = 0; c < ch; ++c) {
             const T* d = reinterpret_cast<const T*>(f->extended_data[c]);
             float* out = o + c;
@@ -53,15 +60,12 @@ void Interleave(const AVFrame* f, bool planar, int ch, int from, int to, float* 
     }
 }
 
-// Appends frames [from, to) of `f` as interleaved float.
-void AppendFrame(const AVFrame* f, int from, int to, std::vector<float>& out) {
+// Writes frames [from, to) of `f` to `o` as interleaved float.
+void ConvertFrame(const AVFrame* f, int from, int to, float* o) {
     if (to <= from) return;
     const int ch = f->ch_layout.nb_channels;
     const auto fmt = AVSampleFormat(f->format);
     const bool planar = av_sample_fmt_is_planar(fmt);
-    const size_t base = out.size();
-    out.resize(base + size_t(to - from) * ch, 0.0f);
-    float* o = out.data() + base;
     switch (av_get_packed_sample_fmt(fmt)) {
     case AV_SAMPLE_FMT_U8:
         Interleave<uint8_t>(f, planar, ch, from, to, o, [](uint8_t v) { return (int(v) - 128) / 128.0f; });
@@ -83,28 +87,60 @@ void AppendFrame(const AVFrame* f, int from, int to, std::vector<float>& out) {
         Interleave<double>(f, planar, ch, from, to, o, [](double v) { return float(v); });
         break;
     default:
+        std::fill(o, o + size_t(to - from) * ch, 0.0f);
         break;
     }
 }
 
-// Shared by the decoders: decoded frames not yet handed out.
+// Shared by the decoders: decoded frames not yet handed out. While a read
+// is under way and nothing is buffered, decoded frames go straight into the
+// reader's buffer (aim / place / release), so they are converted once and
+// never copied.
 class Pending {
 public:
-    int take(float* out, int frames, int ch) {
-        const int have = int((buf.size() - pos) / size_t(ch));
-        const int n = std::min(have, frames);
-        std::memcpy(out, buf.data() + pos, sizeof(float) * size_t(n) * ch);
-        pos += size_t(n) * ch;
-        if (pos == buf.size()) clear();
+    void aim(float* out, int room) {
+        direct_ = out;
+        room_ = room;
+        directDone_ = 0;
+    }
+    // Frames written straight into the reader's buffer since aim().
+    int release() {
+        const int n = directDone_;
+        direct_ = nullptr;
+        room_ = directDone_ = 0;
         return n;
     }
-    bool empty() const { return pos >= buf.size(); }
-    void clear() {
-        buf.clear();
-        pos = 0;
+    // Where the next `frames` decoded frames go.
+    float* place(int frames, int ch) {
+        if (direct_ && empty() && frames <= room_ - directDone_) {
+            float* p = direct_ + size_t(directDone_) * ch;
+            directDone_ += frames;
+            return p;
+        }
+        const size_t need = len_ + size_t(frames) * ch;
+        if (buf_.size() < need) buf_.resize(need);
+        float* p = buf_.data() + len_;
+        len_ = need;
+        return p;
     }
-    std::vector<float> buf;
-    size_t pos = 0;
+    int take(float* out, int frames, int ch) {
+        const int have = int((len_ - pos_) / size_t(ch));
+        const int n = std::min(have, frames);
+        std::memcpy(out, buf_.data() + pos_, sizeof(float) * size_t(n) * ch);
+        pos_ += size_t(n) * ch;
+        if (pos_ == len_) clear();
+        return n;
+    }
+    bool empty() const { return pos_ >= len_; }
+    // Nothing decoded since the last hand-out.
+    bool idle() const { return empty() && directDone_ == 0; }
+    void clear() { pos_ = len_ = 0; }
+
+private:
+    std::vector<float> buf_;   // grows to the largest decoded frame, never shrinks
+    size_t len_ = 0, pos_ = 0;
+    float* direct_ = nullptr;
+    int room_ = 0, directDone_ = 0;
 };
 
 AVCodecContext* OpenCodec(AVCodecID id, const AVCodecParameters* par, AVRational timeBase) {
@@ -150,7 +186,13 @@ public:
     int read(float* out, int frames) override {
         int done = 0;
         while (done < frames) {
-            if (pending_.empty() && !fill()) break;
+            if (pending_.empty()) {
+                pending_.aim(out + size_t(done) * channels_, frames - done);
+                const bool more = fill();
+                done += pending_.release();
+                if (!more) break;
+                continue;
+            }
             done += pending_.take(out + size_t(done) * channels_, frames - done, channels_);
         }
         return done;
@@ -184,7 +226,7 @@ public:
 private:
     // Decodes the next frame into pending_; false at the end.
     bool fill() {
-        while (pending_.empty()) {
+        while (pending_.idle()) {
             if (ended_) return false;
             Mp3Header h;
             const int64_t at = NextMp3Frame(file_, s_, pos_, &h);
@@ -221,7 +263,7 @@ private:
         auto emit = [&](int64_t a, int64_t b) {
             a = std::max({a, rawStart, dropBefore_, s_.skipStart});
             b = std::min(b, rawStart + n);
-            if (b > a) AppendFrame(frame_, int(a - rawStart), int(b - rawStart), pending_.buf);
+            if (b > a) ConvertFrame(frame_, int(a - rawStart), int(b - rawStart), pending_.place(int(b - a), channels_));
         };
         if (s_.discardFrom >= 0) {
             emit(rawStart, s_.discardFrom);
@@ -352,7 +394,13 @@ public:
     int read(float* out, int frames) override {
         int done = 0;
         while (done < frames) {
-            if (pending_.empty() && !fill()) break;
+            if (pending_.empty()) {
+                pending_.aim(out + size_t(done) * info_.channels, frames - done);
+                const bool more = fill();
+                done += pending_.release();
+                if (!more) break;
+                continue;
+            }
             done += pending_.take(out + size_t(done) * info_.channels, frames - done, info_.channels);
         }
         return done;
@@ -410,7 +458,7 @@ private:
     }
 
     bool fill() {
-        while (pending_.empty()) {
+        while (pending_.idle()) {
             if (ended_) return false;
             int r = flushed_ ? AVERROR_EOF : av_read_frame(fc_, packet_);
             if (r >= 0) {
@@ -426,7 +474,7 @@ private:
                 avcodec_send_packet(codec_, nullptr);
             } else {
                 finish();
-                if (pending_.empty()) ended_ = true;
+                if (pending_.idle()) ended_ = true;
                 continue;
             }
             while (avcodec_receive_frame(codec_, frame_) >= 0) {
@@ -434,9 +482,9 @@ private:
                 take();
                 av_frame_unref(frame_);
             }
-            if (flushed_ && pending_.empty()) {
+            if (flushed_ && pending_.idle()) {
                 finish();
-                if (pending_.empty()) ended_ = true;
+                if (pending_.idle()) ended_ = true;
             }
         }
         return true;
@@ -463,7 +511,7 @@ private:
         next_ = start + n;
         const int64_t a = std::max(start, dropBefore_);
         const int64_t b = std::min(start + n, info_.length);
-        if (b > a) AppendFrame(frame_, int(a - start), int(b - start), pending_.buf);
+        if (b > a) ConvertFrame(frame_, int(a - start), int(b - start), pending_.place(int(b - a), info_.channels));
     }
 
     // At the end of a WMA stream: its length comes from the container, so a
@@ -474,8 +522,8 @@ private:
         const int64_t from = std::max(next_, dropBefore_);
         const int64_t missing = info_.length - from;
         if (missing > 0 && missing <= 8192) {
-            pending_.buf.assign(size_t(missing) * info_.channels, 0.0f);
-            pending_.pos = 0;
+            float* p = pending_.place(int(missing), info_.channels);
+            std::fill(p, p + size_t(missing) * info_.channels, 0.0f);
             next_ = info_.length;
         }
     }

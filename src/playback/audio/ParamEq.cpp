@@ -3,6 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+// The filters run in double precision: at low centres (31-80 Hz and below) a
+// peaking biquad's poles sit so close to z = 1 that single precision would
+// add audible rumble; in double the rounding stays far below -200 dB.
+//
+// Each lane of every step does exactly the arithmetic of one band on one
+// frame, with no fused multiply-add, so every processor gives the same
+// result to the bit.
+#pragma GCC optimize("fp-contract=off")
+// The vector helpers below are always inlined; no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace tbaudio {
 
 namespace {
@@ -44,8 +55,8 @@ void PeakingBand::design(const EqParams& p) {
     const double nyquist = rate_ * 0.5;
     passthrough_ = p.gain == 0.0f || p.center >= nyquist * 0.95;
     if (passthrough_) {
-        // Identity: y = x + 0 gives x exactly, and the input history stays
-        // that of the signal, so the band can come in without a jump.
+        // Identity: the band is left out of the chain; its input history
+        // keeps following the signal, so it can come in without a jump.
         g_ = a1_ = a2_ = 0;
         return;
     }
@@ -71,7 +82,7 @@ void PeakingBand::glideStep() {
     design(current_);
 }
 
-// While every band passes the signal, their histories just follow it.
+// A band that passes the signal only remembers the last two frames it saw.
 void PeakingBand::track(const float* buf, int frames) {
     if (frames <= 0) return;
     for (int c = 0; c < channels_; ++c) {
@@ -85,8 +96,6 @@ void PeakingBand::track(const float* buf, int frames) {
 }
 
 namespace {
-constexpr int kMaxFused = 16;
-
 // In long silence the filters' memories decay towards subnormal numbers,
 // which are very slow to compute with; far below hearing they become zero.
 double Tiny(double v) { return std::fabs(v) < 1e-25 ? 0.0 : v; }
@@ -96,187 +105,255 @@ PeakingBand::State PeakingBand::Flushed(State s) {
     return State{Tiny(s.x1), Tiny(s.x2), Tiny(s.w1), Tiny(s.w2)};
 }
 
+// ---- Stereo: all bands in one pass ------------------------------------------
+//
+// A band's recursion waits on its own previous frame, so one band alone keeps
+// the processor idle most of the time. Here the bands of a chain work side by
+// side in the lanes of a few vectors, each band kLag frames behind the one
+// before it: at step i band b filters frame i - b * kLag, which band b - 1
+// finished kLag steps earlier. Every step thus holds independent work for
+// every band, and the frames never leave the registers between bands.
+//
+// Lanes: a vector of W doubles holds S = W / 2 bands (left and right side by
+// side). With V vectors, band b = s * V + v sits in slot s of vector v, so
+// vector v takes its input straight from vector v - 1, and vector 0 from the
+// new frame and the slots of the last vector shifted by one.
+
 namespace {
-// Left and right side by side in one vector of two doubles.
+
+constexpr int kLag = 3;    // steps between a band and the next
+constexpr int kRing = 4;   // steps of outputs kept (> kLag, a power of two)
+
+typedef float v2f __attribute__((vector_size(8)));
+typedef float v4f __attribute__((vector_size(16)));
+typedef float v8f __attribute__((vector_size(32)));
 typedef double v2d __attribute__((vector_size(16)));
-struct VCoef { v2d g, a1, a2; };
-struct VState { v2d x1, x2, w1, w2; };
+typedef double v4d __attribute__((vector_size(32)));
+typedef double v8d __attribute__((vector_size(64)));
+typedef long long v2l __attribute__((vector_size(16)));
+typedef long long v4l __attribute__((vector_size(32)));
+typedef long long v8l __attribute__((vector_size(64)));
 
-// One band on one frame. The newest band-pass value enters last, so each
-// frame waits on the one before for only a multiply and a subtraction.
-__attribute__((always_inline)) inline v2d Step(const VCoef& c, VState& s, v2d x) {
-    const v2d w = (c.g * (x - s.x2) - c.a2 * s.w2) - c.a1 * s.w1;
-    s.x2 = s.x1;
-    s.x1 = x;
-    s.w2 = s.w1;
-    s.w1 = w;
-    return x + w;
-}
-
-constexpr int kPassFrames = 512;
-
-// G bands in one pass over `frames` frames of `d`, in place, their histories
-// held in registers. The recursions of the G bands are independent of each
-// other, so the processor overlaps them (one band alone would wait on its own
-// previous frame).
-template <int G>
-__attribute__((always_inline)) inline void Pass(const VCoef* q, VState* states, v2d* d, int frames) {
-    VState st[G];
-    for (int g = 0; g < G; ++g) st[g] = states[g];
-    for (int i = 0; i < frames; ++i) {
-        v2d x = d[i];
-#pragma GCC unroll 4
-        for (int g = 0; g < G; ++g) x = Step(q[g], st[g], x);
-        d[i] = x;
+template <int W> struct Lanes;
+template <> struct Lanes<2> {   // one band a vector, for processors without AVX
+    using D = v2d;
+    using L = v2l;
+    using F = v2f;
+    static inline __attribute__((always_inline)) D Feed(D in, D) { return in; }
+    static inline __attribute__((always_inline)) v2d Last(D y) { return y; }
+};
+template <> struct Lanes<4> {
+    using D = v4d;
+    using L = v4l;
+    using F = v4f;   // as many floats
+    // The new frame (the first of `in`) into slot 0, the other slots from
+    // one slot lower of `last`.
+    static inline __attribute__((always_inline)) D Feed(D in, D last) {
+        return __builtin_shufflevector(in, last, 0, 1, 4, 5);
     }
-    for (int g = 0; g < G; ++g) states[g] = st[g];
+    // The frame in the last slot.
+    static inline __attribute__((always_inline)) v2d Last(D y) { return __builtin_shufflevector(y, y, 2, 3); }
+};
+template <> struct Lanes<8> {
+    using D = v8d;
+    using L = v8l;
+    using F = v8f;
+    static inline __attribute__((always_inline)) D Feed(D in, D last) {
+        return __builtin_shufflevector(in, last, 0, 1, 8, 9, 10, 11, 12, 13);
+    }
+    static inline __attribute__((always_inline)) v2d Last(D y) { return __builtin_shufflevector(y, y, 6, 7); }
+};
+
+struct BandRef {
+    double g, a1, a2;
+    double state[2][4];   // x1, x2, w1, w2 of the left channel and of the right
+};
+
+#define TB_INLINE inline __attribute__((always_inline))
+
+// The pipe of V vectors. Every index into its arrays is a constant once the
+// templates are expanded, so the compiler keeps it all in registers.
+template <int W, int V>
+struct Pipe {
+    using D = typename Lanes<W>::D;
+    using L = typename Lanes<W>::L;
+    static constexpr int S = W / 2;
+    static constexpr int B = S * V;                // band slots
+    static constexpr int Depth = (B - 1) * kLag;   // steps from a frame's entry to its exit
+
+    D g[V], a1[V], a2[V];
+    L start[V];   // per lane: the step at which the band meets frame 0
+    D x1[V], x2[V], w1[V], w2[V];
+    D ring[kRing][V];   // the bands' outputs of the last kRing steps
+
+    // `keep` in the lanes where `idle` is all ones, `take` elsewhere.
+    static TB_INLINE D Pick(L idle, D keep, D take) { return D(((L)keep & idle) | ((L)take & ~idle)); }
+
+    // Band vector v at step i (ring slot Phase = i % kRing). Masked: only
+    // the lanes whose band has a frame at this step move on.
+    template <bool Masked, int Phase, int v>
+    TB_INLINE void One(D in, int i, int n) {
+        constexpr int from = (Phase - kLag) & (kRing - 1);
+        D x;
+        if constexpr (v == 0) x = Lanes<W>::Feed(in, ring[from][V - 1]);
+        else x = ring[from][v - 1];
+        const D w = (g[v] * (x - x2[v]) - a2[v] * w2[v]) - a1[v] * w1[v];
+        if (Masked) {
+            // All ones in the lanes whose frame i - start lies outside 0..n-1.
+            const L t = (long long)i - start[v];
+            const L idle = (t | ((long long)(n - 1) - t)) >> 63;
+            x2[v] = Pick(idle, x2[v], x1[v]);
+            x1[v] = Pick(idle, x1[v], x);
+            w2[v] = Pick(idle, w2[v], w1[v]);
+            w1[v] = Pick(idle, w1[v], w);
+        } else {
+            x2[v] = x1[v];
+            x1[v] = x;
+            w2[v] = w1[v];
+            w1[v] = w;
+        }
+        ring[Phase][v] = x + w;
+        if constexpr (v + 1 < V) One<Masked, Phase, v + 1>(in, i, n);
+    }
+
+    // Step i of the pass over `n` stereo frames of `buf`: frame i enters,
+    // frame i - Depth leaves. Unmasked steps read a whole vector's worth of
+    // frames from frame i on (only frame i is used), so they must stay
+    // W / 2 frames before the end.
+    template <bool Masked, int Phase>
+    TB_INLINE void Step(int i, int n, float* buf) {
+        using F = typename Lanes<W>::F;
+        D in = {};
+        if (!Masked) {
+            F f;
+            __builtin_memcpy(&f, buf + 2 * i, sizeof f);
+            in = __builtin_convertvector(f, D);
+        } else if (i < n) {
+            in[0] = buf[2 * i];
+            in[1] = buf[2 * i + 1];
+        }
+        One<Masked, Phase, 0>(in, i, n);
+        const int j = i - Depth;
+        if (!Masked || (j >= 0 && j < n)) {
+            const v2f out = __builtin_convertvector(Lanes<W>::Last(ring[Phase][V - 1]), v2f);
+            __builtin_memcpy(buf + 2 * j, &out, sizeof out);
+        }
+    }
+
+    template <bool Masked>
+    TB_INLINE void Four(int i, int n, float* buf) {
+        Step<Masked, 0>(i, n, buf);
+        Step<Masked, 1>(i + 1, n, buf);
+        Step<Masked, 2>(i + 2, n, buf);
+        Step<Masked, 3>(i + 3, n, buf);
+    }
+};
+
+template <int W, int V>
+TB_INLINE void RunPipe(BandRef* bands, int count, float* buf, int n) {
+    using P = Pipe<W, V>;
+    P p{};
+    for (int v = 0; v < V; ++v) {
+        for (int s = 0; s < P::S; ++s) {
+            const int b = s * V + v;
+            p.start[v][2 * s] = p.start[v][2 * s + 1] = b * kLag;
+            if (b >= count) continue;   // an empty slot passes the signal (x + 0)
+            const BandRef& r = bands[b];
+            for (int c = 0; c < 2; ++c) {
+                const int l = 2 * s + c;
+                p.g[v][l] = r.g;
+                p.a1[v][l] = r.a1;
+                p.a2[v][l] = r.a2;
+                p.x1[v][l] = r.state[c][0];
+                p.x2[v][l] = r.state[c][1];
+                p.w1[v][l] = r.state[c][2];
+                p.w2[v][l] = r.state[c][3];
+            }
+        }
+    }
+    // Steps go in fours (one round of the ring); those where some band has
+    // no frame (the first and last Depth steps) are masked.
+    const int steps = n + P::Depth;
+    for (int i = 0; i < steps; i += 4) {
+        if (i >= P::Depth && i + 4 + P::S <= n) p.template Four<false>(i, n, buf);
+        else p.template Four<true>(i, n, buf);
+    }
+    for (int v = 0; v < V; ++v) {
+        for (int s = 0; s < P::S; ++s) {
+            const int b = s * V + v;
+            if (b >= count) continue;
+            for (int c = 0; c < 2; ++c) {
+                const int l = 2 * s + c;
+                double* st = bands[b].state[c];
+                st[0] = p.x1[v][l];
+                st[1] = p.x2[v][l];
+                st[2] = p.w1[v][l];
+                st[3] = p.w2[v][l];
+            }
+        }
+    }
 }
 
-// A stretch of at most kPassFrames frames through every band, kept in double
-// precision from the first band to the last.
-void RunBlock(const VCoef* q, VState* st, int count, float* p, int n) {
-    v2d d[kPassFrames];
-    for (int i = 0; i < n; ++i) d[i] = v2d{p[2 * i], p[2 * i + 1]};
-    int k = 0;
-    for (; k + 4 <= count; k += 4) Pass<4>(q + k, st + k, d, n);
-    switch (count - k) {
-    case 3: Pass<3>(q + k, st + k, d, n); break;
-    case 2: Pass<2>(q + k, st + k, d, n); break;
-    case 1: Pass<1>(q + k, st + k, d, n); break;
+constexpr int kMaxPipe = 12;   // bands in one pass
+
+// Up to kMaxPipe bands over `n` stereo frames, with vectors of W doubles.
+template <int W>
+inline __attribute__((always_inline)) void RunBands(BandRef* bands, int count, float* buf, int n) {
+    constexpr int S = W / 2;
+    switch ((count + S - 1) / S) {
+    case 1: RunPipe<W, 1>(bands, count, buf, n); break;
+    case 2: RunPipe<W, 2>(bands, count, buf, n); break;
+    case 3: RunPipe<W, 3>(bands, count, buf, n); break;
+    case 4: if constexpr (4 * S <= kMaxPipe) RunPipe<W, 4>(bands, count, buf, n); break;
+    case 5: if constexpr (5 * S <= kMaxPipe) RunPipe<W, 5>(bands, count, buf, n); break;
+    case 6: if constexpr (6 * S <= kMaxPipe) RunPipe<W, 6>(bands, count, buf, n); break;
+    case 7: if constexpr (7 * S <= kMaxPipe) RunPipe<W, 7>(bands, count, buf, n); break;
+    case 8: if constexpr (8 * S <= kMaxPipe) RunPipe<W, 8>(bands, count, buf, n); break;
+    case 9: if constexpr (9 * S <= kMaxPipe) RunPipe<W, 9>(bands, count, buf, n); break;
+    case 10: if constexpr (10 * S <= kMaxPipe) RunPipe<W, 10>(bands, count, buf, n); break;
+    case 11: if constexpr (11 * S <= kMaxPipe) RunPipe<W, 11>(bands, count, buf, n); break;
+    case 12: if constexpr (12 * S <= kMaxPipe) RunPipe<W, 12>(bands, count, buf, n); break;
     default: break;
     }
-    for (int i = 0; i < n; ++i) {
-        p[2 * i] = float(d[i][0]);
-        p[2 * i + 1] = float(d[i][1]);
-    }
 }
 
-// With AVX, two bands share one vector of four doubles: [band A left, right,
-// band B left, right]. Band B works kLag frames behind band A, on frames band
-// A finished kLag steps earlier, so a step never waits on the step just
-// before it. The frames pass from band to band in place in `d`. Each lane
-// does exactly the arithmetic of Step (no fused multiply-add), so the result
-// is the same to the bit as without AVX.
-#pragma GCC push_options
-#pragma GCC target("avx")
-typedef double v4d __attribute__((vector_size(32)));
-typedef long long v4l __attribute__((vector_size(32)));
-struct QCoef { v4d g, a1, a2; };
-struct QState { v4d x1, x2, w1, w2; };
-constexpr int kLag = 4;
+__attribute__((target("avx512f"))) void RunBandsAvx512(BandRef* bands, int count, float* buf, int n) {
+    RunBands<8>(bands, count, buf, n);
+}
+__attribute__((target("avx"))) void RunBandsAvx(BandRef* bands, int count, float* buf, int n) {
+    RunBands<4>(bands, count, buf, n);
+}
+void RunBandsPlain(BandRef* bands, int count, float* buf, int n) { RunBands<2>(bands, count, buf, n); }
 
-// P pairs of bands (2P bands, band b working on frame i - b * kLag at step
-// i) over `n` frames of `d`, in place.
-template <int P>
-__attribute__((always_inline)) inline void PairPass(const QCoef* q, QState* states, v2d* d, int n) {
-    constexpr int last = (2 * P - 1) * kLag;
-    QState st[P];
-    for (int p = 0; p < P; ++p) st[p] = states[p];
-    for (int i = 0; i < n + last; ++i) {
-        if (i >= last && i < n) {
-#pragma GCC unroll 4
-            for (int p = 0; p < P; ++p) {
-                v2d* fa = d + (i - 2 * p * kLag);
-                v2d* fb = d + (i - (2 * p + 1) * kLag);
-                const QCoef& c = q[p];
-                QState& s = st[p];
-                const v4d x = __builtin_shufflevector(*fa, *fb, 0, 1, 2, 3);
-                const v4d w = (c.g * (x - s.x2) - c.a2 * s.w2) - c.a1 * s.w1;
-                s.x2 = s.x1;
-                s.x1 = x;
-                s.w2 = s.w1;
-                s.w1 = w;
-                const v4d y = x + w;
-                *fa = __builtin_shufflevector(y, y, 0, 1);
-                *fb = __builtin_shufflevector(y, y, 2, 3);
-            }
-            continue;
-        }
-        // First and last steps: only the bands that have a frame move on.
-        for (int p = 0; p < P; ++p) {
-            const int ia = i - 2 * p * kLag, ib = i - (2 * p + 1) * kLag;
-            const bool ha = unsigned(ia) < unsigned(n), hb = unsigned(ib) < unsigned(n);
-            if (!ha && !hb) continue;
-            const QCoef& c = q[p];
-            QState& s = st[p];
-            const v2d za = ha ? d[ia] : v2d{0, 0};
-            const v2d zb = hb ? d[ib] : v2d{0, 0};
-            const v4d x = __builtin_shufflevector(za, zb, 0, 1, 2, 3);
-            const v4d w = (c.g * (x - s.x2) - c.a2 * s.w2) - c.a1 * s.w1;
-            const long long ma = ha ? -1 : 0, mb = hb ? -1 : 0;
-            const v4l m = {ma, ma, mb, mb};
-            s.x2 = m ? s.x1 : s.x2;
-            s.x1 = m ? x : s.x1;
-            s.w2 = m ? s.w1 : s.w2;
-            s.w1 = m ? w : s.w1;
-            const v4d y = x + w;
-            if (ha) d[ia] = __builtin_shufflevector(y, y, 0, 1);
-            if (hb) d[ib] = __builtin_shufflevector(y, y, 2, 3);
-        }
-    }
-    for (int p = 0; p < P; ++p) states[p] = st[p];
+using RunFn = void (*)(BandRef*, int, float*, int);
+RunFn PickRun() {
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) return RunBandsAvx512;
+    if (__builtin_cpu_supports("avx")) return RunBandsAvx;
+    return RunBandsPlain;
 }
 
-void RunBlockAvx(const VCoef* q, VState* st, int count, float* p, int n) {
-    // An odd band out is paired with a band that passes the signal exactly
-    // (all coefficients zero: x + 0).
-    const int pairs = (count + 1) / 2;
-    QCoef qc[kMaxFused / 2];
-    QState qs[kMaxFused / 2];
-    for (int k = 0; k < pairs; ++k) {
-        const VCoef& a = q[2 * k];
-        const VCoef& b = q[2 * k + 1];
-        const VState& x = st[2 * k];
-        const VState& y = st[2 * k + 1];
-        qc[k] = QCoef{__builtin_shufflevector(a.g, b.g, 0, 1, 2, 3), __builtin_shufflevector(a.a1, b.a1, 0, 1, 2, 3),
-                      __builtin_shufflevector(a.a2, b.a2, 0, 1, 2, 3)};
-        qs[k] = QState{__builtin_shufflevector(x.x1, y.x1, 0, 1, 2, 3), __builtin_shufflevector(x.x2, y.x2, 0, 1, 2, 3),
-                       __builtin_shufflevector(x.w1, y.w1, 0, 1, 2, 3), __builtin_shufflevector(x.w2, y.w2, 0, 1, 2, 3)};
-    }
-    v2d d[kPassFrames];
-    for (int i = 0; i < n; ++i) d[i] = v2d{p[2 * i], p[2 * i + 1]};
-    int k = 0;
-    for (; k + 2 <= pairs; k += 2) PairPass<2>(qc + k, qs + k, d, n);
-    if (k < pairs) PairPass<1>(qc + k, qs + k, d, n);
-    for (int i = 0; i < n; ++i) {
-        p[2 * i] = float(d[i][0]);
-        p[2 * i + 1] = float(d[i][1]);
-    }
-    for (int j = 0; j < pairs; ++j) {
-        for (int h = 0; h < 2 && 2 * j + h < count; ++h) {
-            VState& v = st[2 * j + h];
-            const QState& u = qs[j];
-            v = VState{v2d{u.x1[2 * h], u.x1[2 * h + 1]}, v2d{u.x2[2 * h], u.x2[2 * h + 1]},
-                       v2d{u.w1[2 * h], u.w1[2 * h + 1]}, v2d{u.w2[2 * h], u.w2[2 * h + 1]}};
-        }
-    }
-}
-#pragma GCC pop_options
-
-bool HaveAvx() {
-    static const bool have = __builtin_cpu_supports("avx");
-    return have;
-}
 }  // namespace
 
-// Both channels together, up to four bands a pass, in stretches short enough
-// to stay in the cache.
 void PeakingBand::RunStereo(PeakingBand* const* bands, int count, float* buf, int frames) {
-    VCoef q[kMaxFused] = {};
-    VState st[kMaxFused] = {};
-    for (int k = 0; k < count; ++k) {
-        const PeakingBand& b = *bands[k];
-        q[k] = VCoef{v2d{b.g_, b.g_}, v2d{b.a1_, b.a1_}, v2d{b.a2_, b.a2_}};
-        const State& l = b.state_[0];
-        const State& r = b.state_[1];
-        st[k] = VState{v2d{l.x1, r.x1}, v2d{l.x2, r.x2}, v2d{l.w1, r.w1}, v2d{l.w2, r.w2}};
-    }
-    const auto run = HaveAvx() ? RunBlockAvx : RunBlock;
-    for (int done = 0; done < frames; done += kPassFrames)
-        run(q, st, count, buf + size_t(done) * 2, std::min(kPassFrames, frames - done));
-    for (int k = 0; k < count; ++k) {
-        bands[k]->state_[0] = Flushed(State{st[k].x1[0], st[k].x2[0], st[k].w1[0], st[k].w2[0]});
-        bands[k]->state_[1] = Flushed(State{st[k].x1[1], st[k].x2[1], st[k].w1[1], st[k].w2[1]});
+    static const RunFn run = PickRun();
+    BandRef refs[kMaxPipe];
+    for (int k0 = 0; k0 < count; k0 += kMaxPipe) {
+        const int m = std::min(kMaxPipe, count - k0);
+        for (int k = 0; k < m; ++k) {
+            const PeakingBand& b = *bands[k0 + k];
+            const State& l = b.state_[0];
+            const State& r = b.state_[1];
+            refs[k] = BandRef{b.g_, b.a1_, b.a2_, {{l.x1, l.x2, l.w1, l.w2}, {r.x1, r.x2, r.w1, r.w2}}};
+        }
+        run(refs, m, buf, frames);
+        for (int k = 0; k < m; ++k) {
+            PeakingBand& b = *bands[k0 + k];
+            for (int c = 0; c < 2; ++c) {
+                const double* st = refs[k].state[c];
+                b.state_[size_t(c)] = Flushed(State{st[0], st[1], st[2], st[3]});
+            }
+        }
     }
 }
 
@@ -304,6 +381,7 @@ void PeakingBand::RunAny(PeakingBand* const* bands, int count, float* buf, int f
 void PeakingBand::ProcessChain(PeakingBand* const* bands, int count, float* buf, int frames) {
     if (count <= 0 || frames <= 0) return;
     const int ch = bands[0]->channels_;
+    PeakingBand* active[64];
     int done = 0;
     while (done < frames) {
         bool gliding = false;
@@ -317,16 +395,21 @@ void PeakingBand::ProcessChain(PeakingBand* const* bands, int count, float* buf,
         // Gliding bands change their coefficients every few frames.
         const int n = gliding ? std::min(kSubBlock, frames - done) : frames - done;
         float* p = buf + size_t(done) * ch;
-        bool allPass = true;
-        for (int k = 0; k < count; ++k) allPass = allPass && bands[k]->passthrough_;
-        if (allPass) {
-            for (int k = 0; k < count; ++k) bands[k]->track(p, n);
-        } else {
-            for (int k0 = 0; k0 < count; k0 += kMaxFused) {
-                const int m = std::min(kMaxFused, count - k0);
-                if (ch == 2) RunStereo(bands + k0, m, p, n);
-                else RunAny(bands + k0, m, p, n);
+        // Bands at 0 dB are left out entirely.
+        for (int k0 = 0; k0 < count; k0 += 64) {
+            const int m = std::min(64, count - k0);
+            int na = 0;
+            for (int k = k0; k < k0 + m; ++k)
+                if (!bands[k]->passthrough_) active[na++] = bands[k];
+            if (na > 0) {
+                if (ch == 2) RunStereo(active, na, p, n);
+                else RunAny(active, na, p, n);
             }
+            // The bands left out follow the signal as it leaves the chain:
+            // exact where every band passes, and close enough elsewhere for a
+            // band coming in to start from the signal's level.
+            for (int k = k0; k < k0 + m; ++k)
+                if (bands[k]->passthrough_) bands[k]->track(p, n);
         }
         done += n;
     }
