@@ -178,6 +178,8 @@ struct Engine {
     SDL_AudioDeviceID device = 0;
     int deviceLatency = 0;
     FileOut file;
+    std::vector<float> fileMix;     // Render's block, kept between calls
+    std::vector<int16_t> filePcm;
     std::atomic<uint32_t> bufferMs{1000};
 
     // Feeder.
@@ -691,9 +693,12 @@ qint64 Render(qint64 frames) {
     Engine& e = E();
     std::lock_guard<std::mutex> lock(e.outMutex);
     if (e.out != Engine::Out::File || frames <= 0) return 0;
-    constexpr int kBlock = 1024;
-    std::vector<float> mix(size_t(kBlock) * 2);
-    std::vector<int16_t> pcm;
+    // Long blocks: each stream's effects and resampler then work on long
+    // stretches (what the sound card takes is set by the card).
+    constexpr int kBlock = 4096;
+    std::vector<float>& mix = e.fileMix;
+    std::vector<int16_t>& pcm = e.filePcm;
+    mix.resize(size_t(kBlock) * 2);
     qint64 done = 0;
     while (done < frames) {
         const int n = int(std::min<qint64>(kBlock, frames - done));

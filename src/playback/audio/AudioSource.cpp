@@ -362,6 +362,9 @@ public:
         if (!fmt) return;
         AVDictionary* opts = nullptr;
         av_dict_set(&opts, "protocol_whitelist", "file", 0);
+        // FLAC is read raw and cut into frames by a parser: bigger reads
+        // than the default 1 KiB halve the cost of that.
+        if (info.kind == Kind::Flac) av_dict_set(&opts, "raw_packet_size", "32768", 0);
         const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
         if (avformat_open_input(&fc_, url.constData(), fmt, &opts) < 0) {
             av_dict_free(&opts);

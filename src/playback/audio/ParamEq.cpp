@@ -7,10 +7,9 @@
 // peaking biquad's poles sit so close to z = 1 that single precision would
 // add audible rumble; in double the rounding stays far below -200 dB.
 //
-// Each lane of every step does exactly the arithmetic of one band on one
-// frame, with no fused multiply-add, so every processor gives the same
-// result to the bit.
-#pragma GCC optimize("fp-contract=off")
+// Processors with fused multiply-add use it (faster, and one rounding less);
+// a given processor always gives the same result to the bit.
+#pragma GCC optimize("fp-contract=fast")
 // The vector helpers below are always inlined; no vector crosses a call.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -121,6 +120,8 @@ PeakingBand::State PeakingBand::Flushed(State s) {
 
 namespace {
 
+#define TB_INLINE inline __attribute__((always_inline))
+
 constexpr int kLag = 3;    // steps between a band and the next
 constexpr int kRing = 4;   // steps of outputs kept (> kLag, a power of two)
 
@@ -134,42 +135,70 @@ typedef long long v2l __attribute__((vector_size(16)));
 typedef long long v4l __attribute__((vector_size(32)));
 typedef long long v8l __attribute__((vector_size(64)));
 
+// Per vector width: how a new frame enters slot 0, and how four frames are
+// read and written in one go. `in` holds frames as converted from floats;
+// frame K of it enters.
 template <int W> struct Lanes;
 template <> struct Lanes<2> {   // one band a vector, for processors without AVX
     using D = v2d;
     using L = v2l;
-    using F = v2f;
-    static inline __attribute__((always_inline)) D Feed(D in, D) { return in; }
-    static inline __attribute__((always_inline)) v2d Last(D y) { return y; }
+    template <int K> static TB_INLINE D Feed(const D* in, D) { return in[K]; }
+    static TB_INLINE void Load4(const float* p, D* in) {
+        for (int k = 0; k < 4; ++k) in[k] = D{p[2 * k], p[2 * k + 1]};
+    }
+    static TB_INLINE void Store4(float* p, D y0, D y1, D y2, D y3) {
+        const v4f a = __builtin_convertvector(__builtin_shufflevector(y0, y1, 0, 1, 2, 3), v4f);
+        const v4f b = __builtin_convertvector(__builtin_shufflevector(y2, y3, 0, 1, 2, 3), v4f);
+        __builtin_memcpy(p, &a, sizeof a);
+        __builtin_memcpy(p + 4, &b, sizeof b);
+    }
+    static TB_INLINE v2d Last(D y) { return y; }
 };
 template <> struct Lanes<4> {
     using D = v4d;
     using L = v4l;
-    using F = v4f;   // as many floats
-    // The new frame (the first of `in`) into slot 0, the other slots from
-    // one slot lower of `last`.
-    static inline __attribute__((always_inline)) D Feed(D in, D last) {
-        return __builtin_shufflevector(in, last, 0, 1, 4, 5);
+    template <int K> static TB_INLINE D Feed(const D* in, D last) {
+        return __builtin_shufflevector(in[K / 2], last, 2 * (K % 2), 2 * (K % 2) + 1, 4, 5);
     }
-    // The frame in the last slot.
-    static inline __attribute__((always_inline)) v2d Last(D y) { return __builtin_shufflevector(y, y, 2, 3); }
+    static TB_INLINE void Load4(const float* p, D* in) {
+        v4f a, b;
+        __builtin_memcpy(&a, p, sizeof a);
+        __builtin_memcpy(&b, p + 4, sizeof b);
+        in[0] = __builtin_convertvector(a, D);
+        in[1] = __builtin_convertvector(b, D);
+    }
+    static TB_INLINE void Store4(float* p, D y0, D y1, D y2, D y3) {
+        const v4f a = __builtin_convertvector(__builtin_shufflevector(y0, y1, 2, 3, 6, 7), v4f);
+        const v4f b = __builtin_convertvector(__builtin_shufflevector(y2, y3, 2, 3, 6, 7), v4f);
+        __builtin_memcpy(p, &a, sizeof a);
+        __builtin_memcpy(p + 4, &b, sizeof b);
+    }
+    static TB_INLINE v2d Last(D y) { return __builtin_shufflevector(y, y, 2, 3); }
 };
 template <> struct Lanes<8> {
     using D = v8d;
     using L = v8l;
-    using F = v8f;
-    static inline __attribute__((always_inline)) D Feed(D in, D last) {
-        return __builtin_shufflevector(in, last, 0, 1, 8, 9, 10, 11, 12, 13);
+    template <int K> static TB_INLINE D Feed(const D* in, D last) {
+        return __builtin_shufflevector(in[0], last, 2 * K, 2 * K + 1, 8, 9, 10, 11, 12, 13);
     }
-    static inline __attribute__((always_inline)) v2d Last(D y) { return __builtin_shufflevector(y, y, 6, 7); }
+    static TB_INLINE void Load4(const float* p, D* in) {
+        v8f a;
+        __builtin_memcpy(&a, p, sizeof a);
+        in[0] = __builtin_convertvector(a, D);
+    }
+    static TB_INLINE void Store4(float* p, D y0, D y1, D y2, D y3) {
+        const D a = __builtin_shufflevector(y0, y1, 6, 7, 14, 15, 6, 7, 14, 15);
+        const D b = __builtin_shufflevector(y2, y3, 6, 7, 14, 15, 6, 7, 14, 15);
+        const v8f f = __builtin_convertvector(__builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11), v8f);
+        __builtin_memcpy(p, &f, sizeof f);
+    }
+    static TB_INLINE v2d Last(D y) { return __builtin_shufflevector(y, y, 6, 7); }
 };
 
 struct BandRef {
     double g, a1, a2;
     double state[2][4];   // x1, x2, w1, w2 of the left channel and of the right
 };
-
-#define TB_INLINE inline __attribute__((always_inline))
 
 // The pipe of V vectors. Every index into its arrays is a constant once the
 // templates are expanded, so the compiler keeps it all in registers.
@@ -191,11 +220,11 @@ struct Pipe {
 
     // Band vector v at step i (ring slot Phase = i % kRing). Masked: only
     // the lanes whose band has a frame at this step move on.
-    template <bool Masked, int Phase, int v>
-    TB_INLINE void One(D in, int i, int n) {
+    template <bool Masked, int Phase, int K, int v>
+    TB_INLINE void One(const D* in, int i, int n) {
         constexpr int from = (Phase - kLag) & (kRing - 1);
         D x;
-        if constexpr (v == 0) x = Lanes<W>::Feed(in, ring[from][V - 1]);
+        if constexpr (v == 0) x = Lanes<W>::template Feed<K>(in, ring[from][V - 1]);
         else x = ring[from][v - 1];
         const D w = (g[v] * (x - x2[v]) - a2[v] * w2[v]) - a1[v] * w1[v];
         if (Masked) {
@@ -213,39 +242,44 @@ struct Pipe {
             w1[v] = w;
         }
         ring[Phase][v] = x + w;
-        if constexpr (v + 1 < V) One<Masked, Phase, v + 1>(in, i, n);
+        if constexpr (v + 1 < V) One<Masked, Phase, K, v + 1>(in, i, n);
     }
 
-    // Step i of the pass over `n` stereo frames of `buf`: frame i enters,
-    // frame i - Depth leaves. Unmasked steps read a whole vector's worth of
-    // frames from frame i on (only frame i is used), so they must stay
-    // W / 2 frames before the end.
-    template <bool Masked, int Phase>
-    TB_INLINE void Step(int i, int n, float* buf) {
-        using F = typename Lanes<W>::F;
-        D in = {};
-        if (!Masked) {
-            F f;
-            __builtin_memcpy(&f, buf + 2 * i, sizeof f);
-            in = __builtin_convertvector(f, D);
-        } else if (i < n) {
-            in[0] = buf[2 * i];
-            in[1] = buf[2 * i + 1];
+    // Four steps from step i on (i a multiple of 4) over the `n` stereo
+    // frames of `buf`: frames i..i+3 enter, frames i-Depth..i-Depth+3 leave.
+    // Unmasked: every band has its frame at all four steps.
+    template <bool Masked>
+    TB_INLINE void Four(int i, int n, float* buf) {
+        if constexpr (!Masked) {
+            D in[4];
+            Lanes<W>::Load4(buf + 2 * i, in);
+            One<false, 0, 0, 0>(in, i, n);
+            One<false, 1, 1, 0>(in, i + 1, n);
+            One<false, 2, 2, 0>(in, i + 2, n);
+            One<false, 3, 3, 0>(in, i + 3, n);
+            Lanes<W>::Store4(buf + 2 * (i - Depth), ring[0][V - 1], ring[1][V - 1], ring[2][V - 1],
+                             ring[3][V - 1]);
+        } else {
+            Masked1<0>(i, n, buf);
+            Masked1<1>(i + 1, n, buf);
+            Masked1<2>(i + 2, n, buf);
+            Masked1<3>(i + 3, n, buf);
         }
-        One<Masked, Phase, 0>(in, i, n);
+    }
+
+    template <int Phase>
+    TB_INLINE void Masked1(int i, int n, float* buf) {
+        D in[1] = {};
+        if (i < n) {
+            in[0][0] = buf[2 * i];
+            in[0][1] = buf[2 * i + 1];
+        }
+        One<true, Phase, 0, 0>(in, i, n);
         const int j = i - Depth;
-        if (!Masked || (j >= 0 && j < n)) {
+        if (j >= 0 && j < n) {
             const v2f out = __builtin_convertvector(Lanes<W>::Last(ring[Phase][V - 1]), v2f);
             __builtin_memcpy(buf + 2 * j, &out, sizeof out);
         }
-    }
-
-    template <bool Masked>
-    TB_INLINE void Four(int i, int n, float* buf) {
-        Step<Masked, 0>(i, n, buf);
-        Step<Masked, 1>(i + 1, n, buf);
-        Step<Masked, 2>(i + 2, n, buf);
-        Step<Masked, 3>(i + 3, n, buf);
     }
 };
 
@@ -275,7 +309,7 @@ TB_INLINE void RunPipe(BandRef* bands, int count, float* buf, int n) {
     // no frame (the first and last Depth steps) are masked.
     const int steps = n + P::Depth;
     for (int i = 0; i < steps; i += 4) {
-        if (i >= P::Depth && i + 4 + P::S <= n) p.template Four<false>(i, n, buf);
+        if (i >= P::Depth && i + 4 <= n) p.template Four<false>(i, n, buf);
         else p.template Four<true>(i, n, buf);
     }
     for (int v = 0; v < V; ++v) {
@@ -320,6 +354,9 @@ inline __attribute__((always_inline)) void RunBands(BandRef* bands, int count, f
 __attribute__((target("avx512f"))) void RunBandsAvx512(BandRef* bands, int count, float* buf, int n) {
     RunBands<8>(bands, count, buf, n);
 }
+__attribute__((target("avx2,fma"))) void RunBandsAvx2(BandRef* bands, int count, float* buf, int n) {
+    RunBands<4>(bands, count, buf, n);
+}
 __attribute__((target("avx"))) void RunBandsAvx(BandRef* bands, int count, float* buf, int n) {
     RunBands<4>(bands, count, buf, n);
 }
@@ -329,6 +366,7 @@ using RunFn = void (*)(BandRef*, int, float*, int);
 RunFn PickRun() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f")) return RunBandsAvx512;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return RunBandsAvx2;
     if (__builtin_cpu_supports("avx")) return RunBandsAvx;
     return RunBandsPlain;
 }
