@@ -68,7 +68,7 @@ public:
     QColor BackColor() const { return m_backColor; }
     void SetBackColor(const QColor& color);
     QColor PeakColor() const { return m_peakColor; }
-    void SetPeakColor(const QColor& color);  // then PeakLookChanged
+    void SetPeakColor(const QColor& color);  // redraws as PeakLookChanged says
     QColor ActiveMaxColor() const { return m_activeMax; }
     void SetActiveMaxColor(const QColor& color);
     QColor ActiveMidColor() const { return m_activeMid; }
@@ -82,7 +82,7 @@ public:
     QColor InactiveMinColor() const { return m_inactiveMin; }
     void SetInactiveMinColor(const QColor& color);
     bool ShowPeaks() const { return m_showPeaks; }
-    void SetShowPeaks(bool on);  // then PeakLookChanged
+    void SetShowPeaks(bool on);  // redraws as PeakLookChanged says
     bool ShowInactive() const { return m_showInactive; }
     void SetShowInactive(bool on);
 
