@@ -73,6 +73,42 @@ TEST(AudioOutput, ResamplesToTheOutputRate) {
     EXPECT_NEAR(Db(tbtest::ToneAmplitude(w.samples, 2, 1, 48000, 1000, 48000, 96000) / 0.5), 0.0, 0.1);
 }
 
+// 44.1 -> 48 kHz: everything that is not the tone itself (harmonics, images
+// of the resampling filter, noise) stays 80 dB below it.
+TEST(AudioOutput, ResampledToneIsClean) {
+    SKIP_WITHOUT_FFMPEG();
+    for (const double freq : {1000.0, 10000.0}) {
+        SCOPED_TRACE(freq);
+        const QString path = tbtest::MakeTone(QString("clean-%1").arg(freq), "wav-float", 2.0, freq);
+        FileOutput out(48000, 32);
+        const Handle h = OpenPlay(path);
+        ChannelPlay(h);
+        RenderUntilIdle(10);
+        const tbtest::WavData w = out.finish();
+        ASSERT_GE(w.frames(), 72000u);
+        // Least-squares fit of the tone over exactly one second (a whole
+        // number of periods), then what is left over.
+        const size_t from = 24000, n = 48000;
+        double s = 0, c = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double t = 2 * M_PI * freq * double(i) / 48000.0;
+            s += w.samples[2 * (from + i)] * std::sin(t);
+            c += w.samples[2 * (from + i)] * std::cos(t);
+        }
+        s *= 2.0 / n;
+        c *= 2.0 / n;
+        double rest = 0, tone = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double t = 2 * M_PI * freq * double(i) / 48000.0;
+            const double fit = s * std::sin(t) + c * std::cos(t);
+            rest += (w.samples[2 * (from + i)] - fit) * (w.samples[2 * (from + i)] - fit);
+            tone += fit * fit;
+        }
+        EXPECT_NEAR(Db(std::hypot(s, c) / 0.5), 0.0, 0.1);
+        EXPECT_LT(10 * std::log10(rest / tone), -80.0);
+    }
+}
+
 TEST(AudioOutput, StatesPositionsAndVolume) {
     SKIP_WITHOUT_FFMPEG();
     const QString path = tbtest::MakeTone("out-sine", "flac", 3.0, 1000);

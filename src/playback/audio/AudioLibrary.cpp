@@ -49,7 +49,8 @@ using tbaudio::PeakingBand;
 using tbaudio::Source;
 using tbaudio::SourceInfo;
 
-constexpr int kChunkFrames = 2048;      // decoding step of the feeder
+constexpr int kChunkFrames = 8192;      // most the feeder decodes in one step (whole FLAC frames fit)
+constexpr int kMinAhead = 4096;         // frames decoded ahead at the least
 constexpr int kHistoryFrames = 16384;   // analysis history (stereo)
 constexpr int kFftSize = 2048;
 
@@ -218,7 +219,7 @@ Engine& E() {
 // ---- Feeding ------------------------------------------------------------------
 
 size_t RingTarget(const Stream& s) {
-    return size_t(std::max<int64_t>(kChunkFrames * 2, int64_t(s.info.rate) * E().bufferMs.load() / 1000));
+    return size_t(std::max<int64_t>(kMinAhead, int64_t(s.info.rate) * E().bufferMs.load() / 1000));
 }
 
 // Decodes one chunk ahead for a playing stream, or carries out a seek.
@@ -239,7 +240,7 @@ bool FeedOnce(Stream& s) {
         }
         gen = s.generation;
         const size_t space = s.ringCap - s.ringCount;
-        if (!seek && (s.ringEnded || space < size_t(kChunkFrames) ||
+        if (!seek && (s.ringEnded || space < size_t(kMinAhead) ||
                       s.ringCount >= RingTarget(s)))
             return false;
         slot = (s.ringHead + s.ringCount) % s.ringCap;
