@@ -200,7 +200,7 @@ double FfprobeOpen(const std::vector<QString>& files) {
 
 int main(int argc, char** argv) {
     // "audio_bench chain" measures the playback chain only; "audio_bench
-    // ours" runs only our side of it (for a profiler), without ffmpeg.
+    // ours [mp3|flac]" runs only our side of it (for a profiler), without ffmpeg.
     const bool chainOnly = argc > 1 && QString(argv[1]) == "chain";
     const bool oursOnly = argc > 1 && QString(argv[1]) == "ours";
     if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty()) {
@@ -220,7 +220,9 @@ int main(int argc, char** argv) {
     }
 
     if (oursOnly) {
+        const QString only = argc > 2 ? QString(argv[2]).toUpper() : QString();
         for (const auto& [label, file] : {std::pair{"MP3", mp3}, std::pair{"FLAC", flac}}) {
+            if (!only.isEmpty() && only != label) continue;
             double seconds = 0;
             std::vector<double> runs;
             for (int r = 0; r < 5; ++r) runs.push_back(ChainCpu(file, &seconds));

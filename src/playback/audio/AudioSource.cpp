@@ -92,55 +92,80 @@ void ConvertFrame(const AVFrame* f, int from, int to, float* o) {
     }
 }
 
-// Shared by the decoders: decoded frames not yet handed out. While a read
-// is under way and nothing is buffered, decoded frames go straight into the
-// reader's buffer (aim / place / release), so they are converted once and
-// never copied.
+// Shared by the decoders: decoded frames not yet handed out. They stay in
+// the decoder's own buffers (a reference each) and are converted to float
+// once, straight into the reader's buffer.
 class Pending {
 public:
-    void aim(float* out, int room) {
-        direct_ = out;
-        room_ = room;
-        directDone_ = 0;
+    Pending() = default;
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    ~Pending() {
+        clear();
+        for (AVFrame*& f : pool_) av_frame_free(&f);
     }
-    // Frames written straight into the reader's buffer since aim().
-    int release() {
-        const int n = directDone_;
-        direct_ = nullptr;
-        room_ = directDone_ = 0;
-        return n;
-    }
-    // Where the next `frames` decoded frames go.
-    float* place(int frames, int ch) {
-        if (direct_ && empty() && frames <= room_ - directDone_) {
-            float* p = direct_ + size_t(directDone_) * ch;
-            directDone_ += frames;
-            return p;
+    // Keeps frames [from, to) of `f`.
+    void keep(const AVFrame* f, int from, int to) {
+        if (to <= from) return;
+        AVFrame* r = nullptr;
+        if (!pool_.empty()) {
+            r = pool_.back();
+            pool_.pop_back();
+        } else {
+            r = av_frame_alloc();
+            if (!r) return;
         }
-        const size_t need = len_ + size_t(frames) * ch;
-        if (buf_.size() < need) buf_.resize(need);
-        float* p = buf_.data() + len_;
-        len_ = need;
-        return p;
+        if (av_frame_ref(r, f) < 0) {
+            pool_.push_back(r);
+            return;
+        }
+        segs_.push_back(Seg{r, from, to});
+    }
+    // `frames` frames of silence.
+    void silence(int frames) {
+        if (frames > 0) segs_.push_back(Seg{nullptr, 0, frames});
     }
     int take(float* out, int frames, int ch) {
-        const int have = int((len_ - pos_) / size_t(ch));
-        const int n = std::min(have, frames);
-        std::memcpy(out, buf_.data() + pos_, sizeof(float) * size_t(n) * ch);
-        pos_ += size_t(n) * ch;
-        if (pos_ == len_) clear();
-        return n;
+        int done = 0;
+        while (done < frames && head_ < segs_.size()) {
+            Seg& s = segs_[head_];
+            const int n = std::min(frames - done, s.to - s.from);
+            float* o = out + size_t(done) * ch;
+            if (s.frame) ConvertFrame(s.frame, s.from, s.from + n, o);
+            else std::fill(o, o + size_t(n) * ch, 0.0f);
+            s.from += n;
+            done += n;
+            if (s.from == s.to) drop(s);
+        }
+        if (head_ == segs_.size()) {
+            segs_.clear();
+            head_ = 0;
+        }
+        return done;
     }
-    bool empty() const { return pos_ >= len_; }
-    // Nothing decoded since the last hand-out.
-    bool idle() const { return empty() && directDone_ == 0; }
-    void clear() { pos_ = len_ = 0; }
+    bool empty() const { return head_ == segs_.size(); }
+    void clear() {
+        for (; head_ < segs_.size(); ++head_) drop(segs_[head_]);
+        segs_.clear();
+        head_ = 0;
+    }
 
 private:
-    std::vector<float> buf_;   // grows to the largest decoded frame, never shrinks
-    size_t len_ = 0, pos_ = 0;
-    float* direct_ = nullptr;
-    int room_ = 0, directDone_ = 0;
+    struct Seg {
+        AVFrame* frame;   // nullptr: silence
+        int from, to;
+    };
+    void drop(Seg& s) {
+        if (s.frame) {
+            av_frame_unref(s.frame);
+            pool_.push_back(s.frame);
+            s.frame = nullptr;
+        }
+        ++head_;
+    }
+    std::vector<Seg> segs_;
+    size_t head_ = 0;
+    std::vector<AVFrame*> pool_;
 };
 
 AVCodecContext* OpenCodec(AVCodecID id, const AVCodecParameters* par, AVRational timeBase) {
@@ -186,13 +211,7 @@ public:
     int read(float* out, int frames) override {
         int done = 0;
         while (done < frames) {
-            if (pending_.empty()) {
-                pending_.aim(out + size_t(done) * channels_, frames - done);
-                const bool more = fill();
-                done += pending_.release();
-                if (!more) break;
-                continue;
-            }
+            if (pending_.empty() && !fill()) break;
             done += pending_.take(out + size_t(done) * channels_, frames - done, channels_);
         }
         return done;
@@ -226,7 +245,7 @@ public:
 private:
     // Decodes the next frame into pending_; false at the end.
     bool fill() {
-        while (pending_.idle()) {
+        while (pending_.empty()) {
             if (ended_) return false;
             Mp3Header h;
             const int64_t at = NextMp3Frame(file_, s_, pos_, &h);
@@ -263,7 +282,7 @@ private:
         auto emit = [&](int64_t a, int64_t b) {
             a = std::max({a, rawStart, dropBefore_, s_.skipStart});
             b = std::min(b, rawStart + n);
-            if (b > a) ConvertFrame(frame_, int(a - rawStart), int(b - rawStart), pending_.place(int(b - a), channels_));
+            if (b > a) pending_.keep(frame_, int(a - rawStart), int(b - rawStart));
         };
         if (s_.discardFrom >= 0) {
             emit(rawStart, s_.discardFrom);
@@ -397,13 +416,7 @@ public:
     int read(float* out, int frames) override {
         int done = 0;
         while (done < frames) {
-            if (pending_.empty()) {
-                pending_.aim(out + size_t(done) * info_.channels, frames - done);
-                const bool more = fill();
-                done += pending_.release();
-                if (!more) break;
-                continue;
-            }
+            if (pending_.empty() && !fill()) break;
             done += pending_.take(out + size_t(done) * info_.channels, frames - done, info_.channels);
         }
         return done;
@@ -461,7 +474,7 @@ private:
     }
 
     bool fill() {
-        while (pending_.idle()) {
+        while (pending_.empty()) {
             if (ended_) return false;
             int r = flushed_ ? AVERROR_EOF : av_read_frame(fc_, packet_);
             if (r >= 0) {
@@ -477,7 +490,7 @@ private:
                 avcodec_send_packet(codec_, nullptr);
             } else {
                 finish();
-                if (pending_.idle()) ended_ = true;
+                if (pending_.empty()) ended_ = true;
                 continue;
             }
             while (avcodec_receive_frame(codec_, frame_) >= 0) {
@@ -485,9 +498,9 @@ private:
                 take();
                 av_frame_unref(frame_);
             }
-            if (flushed_ && pending_.idle()) {
+            if (flushed_ && pending_.empty()) {
                 finish();
-                if (pending_.idle()) ended_ = true;
+                if (pending_.empty()) ended_ = true;
             }
         }
         return true;
@@ -514,7 +527,7 @@ private:
         next_ = start + n;
         const int64_t a = std::max(start, dropBefore_);
         const int64_t b = std::min(start + n, info_.length);
-        if (b > a) ConvertFrame(frame_, int(a - start), int(b - start), pending_.place(int(b - a), info_.channels));
+        if (b > a) pending_.keep(frame_, int(a - start), int(b - start));
     }
 
     // At the end of a WMA stream: its length comes from the container, so a
@@ -525,8 +538,7 @@ private:
         const int64_t from = std::max(next_, dropBefore_);
         const int64_t missing = info_.length - from;
         if (missing > 0 && missing <= 8192) {
-            float* p = pending_.place(int(missing), info_.channels);
-            std::fill(p, p + size_t(missing) * info_.channels, 0.0f);
+            pending_.silence(int(missing));
             next_ = info_.length;
         }
     }
