@@ -164,27 +164,18 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void PlayerPanel::ApplySettings(const UserSettings& s) {
-    kvSpectrum1->SetActiveMinColor(Rgb(s.spectrumColorLow1));
-    kvSpectrum1->SetInactiveMinColor(Rgb(s.spectrumColorLow2));
-    kvSpectrum1->SetActiveMidColor(Rgb(s.spectrumColorMid1));
-    kvSpectrum1->SetInactiveMidColor(Rgb(s.spectrumColorMid2));
-    kvSpectrum1->SetActiveMaxColor(Rgb(s.spectrumColorHigh1));
-    kvSpectrum1->SetInactiveMaxColor(Rgb(s.spectrumColorHigh2));
-    kvSpectrum1->SetPeakColor(Rgb(s.spectrumPeakColor));
-    // Both level meters share the spectrum's colours.
-    for (TkvLevel* level : {kvLevel1, kvLevel2}) {
-        level->SetActiveMinColor(Rgb(s.spectrumColorLow1));
-        level->SetInactiveMinColor(Rgb(s.spectrumColorLow2));
-        level->SetActiveMidColor(Rgb(s.spectrumColorMid1));
-        level->SetInactiveMidColor(Rgb(s.spectrumColorMid2));
-        level->SetActiveMaxColor(Rgb(s.spectrumColorHigh1));
-        level->SetInactiveMaxColor(Rgb(s.spectrumColorHigh2));
-        level->SetPeakColor(Rgb(s.spectrumPeakColor));
-        level->SetShowPeaks(s.Peaks);
-        level->SetShowInactive(s.ShowInactive);
+    // The level meters share the spectrum's colours.
+    for (TkvMeter* meter : std::initializer_list<TkvMeter*>{kvSpectrum1, kvLevel1, kvLevel2}) {
+        meter->SetActiveMinColor(Rgb(s.spectrumColorLow1));
+        meter->SetInactiveMinColor(Rgb(s.spectrumColorLow2));
+        meter->SetActiveMidColor(Rgb(s.spectrumColorMid1));
+        meter->SetInactiveMidColor(Rgb(s.spectrumColorMid2));
+        meter->SetActiveMaxColor(Rgb(s.spectrumColorHigh1));
+        meter->SetInactiveMaxColor(Rgb(s.spectrumColorHigh2));
+        meter->SetPeakColor(Rgb(s.spectrumPeakColor));
+        meter->SetShowPeaks(s.Peaks);
+        meter->SetShowInactive(s.ShowInactive);
     }
-    kvSpectrum1->SetShowPeaks(s.Peaks);
-    kvSpectrum1->SetShowInactive(s.ShowInactive);
     ShowMeterMode(s.SpectrumRect);
 
     SetTextColor(ArtistLabel, Rgb(s.ArtistColor));
