@@ -1,11 +1,11 @@
 // tunebrook-disc run as a process on generated discs.
+#include "DiscCommand.h"
 #include "collection_fixtures.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
@@ -16,31 +16,15 @@ namespace {
 
 using tbtest::PutSong;
 
-QString Program() {
-    return QCoreApplication::applicationDirPath() + "/../src/tunebrook-disc";
-}
+using Outcome = tbtest::DiscOutcome;
 
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
-
-Outcome Disc(const QStringList& args) {
-    QProcess p;
-    p.start(Program(), args);
-    Outcome r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
+Outcome Disc(const QStringList& args) { return tbtest::RunDisc(args); }
 
 class DiscCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo(Program()).isExecutable())
-            GTEST_SKIP() << "tunebrook-disc is not built (" << qPrintable(Program())
+        if (!tbtest::HaveDiscProgram())
+            GTEST_SKIP() << "tunebrook-disc is not built (" << qPrintable(tbtest::DiscProgram())
                          << "): build the tunebrook-disc target";
         if (!tbtest::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
     }

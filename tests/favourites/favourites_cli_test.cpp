@@ -1,4 +1,5 @@
 // tunebrook-disc favourites run as a process on a disc and a favourites file.
+#include "DiscCommand.h"
 #include "TempDisc.h"
 #include "favourites/Favourites.h"
 
@@ -9,25 +10,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString Program() { return QCoreApplication::applicationDirPath() + "/../src/tunebrook-disc"; }
-
-struct Outcome {
-    int code = -1;
-    QString out, err;
-};
+using Outcome = tbtest::DiscOutcome;
 
 class FavouritesCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFileInfo(Program()).isExecutable())
-            GTEST_SKIP() << "tunebrook-disc is not built (" << qPrintable(Program())
+        if (!tbtest::HaveDiscProgram())
+            GTEST_SKIP() << "tunebrook-disc is not built (" << qPrintable(tbtest::DiscProgram())
                          << "): build the tunebrook-disc target";
         disc.WriteText("Config.ini", QStringLiteral("[Title]\nTitleText=Test Disc\n"));
         disc.MakeFolder("Sounds/ABBA/Gold");
@@ -43,19 +38,7 @@ protected:
         f.write(text);
     }
 
-    Outcome Run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", data.path());
-        p.setProcessEnvironment(env);
-        p.start(Program(), args);
-        Outcome r;
-        if (!p.waitForFinished(60000)) return r;
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
+    Outcome Run(const QStringList& args) { return tbtest::RunDisc(args, data.path()); }
 
     tbtest::TempDisc disc;
     QTemporaryDir data;

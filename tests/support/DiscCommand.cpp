@@ -1,0 +1,33 @@
+#include "DiscCommand.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace tbtest {
+
+QString DiscProgram() { return QCoreApplication::applicationDirPath() + "/../src/tunebrook-disc"; }
+
+bool HaveDiscProgram() { return QFileInfo(DiscProgram()).isExecutable(); }
+
+DiscOutcome RunDisc(const QStringList& args, const QString& dataHome) {
+    QProcess p;
+    if (!dataHome.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dataHome);
+        p.setProcessEnvironment(env);
+    }
+    p.start(DiscProgram(), args);
+    DiscOutcome r;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+}  // namespace tbtest

@@ -1,0 +1,21 @@
+#pragma once
+// tunebrook-disc run as a process from the tests.
+#include <QString>
+#include <QStringList>
+
+namespace tbtest {
+
+// The tunebrook-disc program of this build (beside the test programs' folder).
+QString DiscProgram();
+bool HaveDiscProgram();
+
+struct DiscOutcome {
+    int code = -1;  // -1: crashed or did not end within a minute
+    QString out, err;
+};
+
+// Runs tunebrook-disc with `args`; a non-empty `dataHome` becomes its
+// XDG_DATA_HOME (where the favourites file lives).
+DiscOutcome RunDisc(const QStringList& args, const QString& dataHome = {});
+
+}  // namespace tbtest
