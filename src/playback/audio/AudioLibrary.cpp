@@ -338,22 +338,6 @@ void RunEffects(Stream& s, float* stereo, int frames) {
     PeakingBand::ProcessChain(bands, n, stereo, frames);
 }
 
-void RecordHistory(Stream& s, const float* st, int frames) {
-    std::lock_guard<std::mutex> lock(s.histMutex);
-    if (frames > kHistoryFrames) {
-        st += size_t(frames - kHistoryFrames) * 2;
-        s.histWritten += frames - kHistoryFrames;
-        frames = kHistoryFrames;
-    }
-    for (int done = 0; done < frames;) {
-        const size_t slot = size_t(s.histWritten % kHistoryFrames);
-        const int m = int(std::min<size_t>(size_t(frames - done), kHistoryFrames - slot));
-        std::memcpy(&s.hist[slot * 2], st + size_t(done) * 2, sizeof(float) * size_t(m) * 2);
-        s.histWritten += m;
-        done += m;
-    }
-}
-
 // Resampling to the output rate: libswresample's own engine on planar float,
 // with a 16-tap polyphase filter (Kaiser window, beta 9). For 44.1 -> 48 kHz
 // the ratio is exact (160/147), so no phase is approximated; harmonics and
@@ -377,24 +361,43 @@ bool EnsureResampler(Stream& s, int outRate) {
     return true;
 }
 
-// Volume, gliding across the stretch from the last value, while the stereo
-// frames are split into left and right (for the resampler, or the queue).
-void SplitWithVolume(Stream& s, const float* st, int frames, float* left, float* right) {
+// In one pass over a stretch of stereo frames: the analysis history (before
+// the volume), then the volume, gliding across the stretch from the last
+// value, while the frames are split into left and right (for the resampler,
+// or the queue).
+void RecordAndSplit(Stream& s, const float* st, int frames, float* left, float* right) {
     const float target = std::clamp(s.volume.load(), 0.0f, 1.0f);
     const float from = s.volumeKnown ? s.appliedVolume : target;
     s.appliedVolume = target;
     s.volumeKnown = true;
-    if (from == target) {
-        for (int i = 0; i < frames; ++i) {
-            left[i] = st[2 * i] * target;
-            right[i] = st[2 * i + 1] * target;
+    std::lock_guard<std::mutex> lock(s.histMutex);
+    // Only the last kHistoryFrames frames can stay in the history.
+    const int first = std::max(0, frames - kHistoryFrames);
+    s.histWritten += first;
+    for (int a = 0; a < frames;) {
+        const size_t slot = size_t(s.histWritten % kHistoryFrames);
+        const int b = a < first ? first : a + int(std::min<size_t>(size_t(frames - a), kHistoryFrames - slot));
+        float* h = a < first ? nullptr : &s.hist[slot * 2];
+        if (h) {
+            for (int i = a; i < b; ++i, h += 2) {
+                h[0] = st[2 * i];
+                h[1] = st[2 * i + 1];
+            }
+            s.histWritten += b - a;
         }
-    } else {
-        for (int i = 0; i < frames; ++i) {
-            const float v = from + (target - from) * float(i + 1) / float(frames);
-            left[i] = st[2 * i] * v;
-            right[i] = st[2 * i + 1] * v;
+        if (from == target) {
+            for (int i = a; i < b; ++i) {
+                left[i] = st[2 * i] * target;
+                right[i] = st[2 * i + 1] * target;
+            }
+        } else {
+            for (int i = a; i < b; ++i) {
+                const float v = from + (target - from) * float(i + 1) / float(frames);
+                left[i] = st[2 * i] * v;
+                right[i] = st[2 * i + 1] * v;
+            }
         }
+        a = b;
     }
 }
 
@@ -432,18 +435,17 @@ void MixStream(Stream& s, float* mix, int frames, int outRate, int latency) {
         if (got == 0) break;
         tookAny = true;
         RunEffects(s, s.stereo.data(), got);
-        RecordHistory(s, s.stereo.data(), got);
         if (direct) {
             float* l;
             float* r;
             s.queue.reserve(got, &l, &r);
-            SplitWithVolume(s, s.stereo.data(), got, l, r);
+            RecordAndSplit(s, s.stereo.data(), got, l, r);
             s.queue.added(got);
         } else {
             if (s.planar.size() < size_t(got) * 2) s.planar.resize(size_t(got) * 2);
             float* l = s.planar.data();
             float* r = l + got;
-            SplitWithVolume(s, s.stereo.data(), got, l, r);
+            RecordAndSplit(s, s.stereo.data(), got, l, r);
             Resample(s, l, r, got);
         }
     }
