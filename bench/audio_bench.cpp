@@ -6,7 +6,8 @@
 //      `ffmpeg -threads 1 -i FILE -f null -` on the same file (its CPU, less
 //      the CPU of the same command on a 0.2 s file of that format, which is
 //      what starting ffmpeg costs); medians of five alternating runs.
-//      Goal: at most 1.5 x ffmpeg. `audio_bench chain` runs this part only.
+//      Goal: at most 1.5 x ffmpeg. `audio_bench chain` runs this part only;
+//      `audio_bench ours [mp3|flac]` runs only our side of it (to profile).
 //   2. Measuring open (length and title) per file against `ffprobe` on the
 //      same files (goal: at least 5 x faster) and against TagLib alone reading
 //      the same tags and properties (goal: within 2 x).
