@@ -145,7 +145,7 @@ public:
     }
     bool empty() const { return head_ == segs_.size(); }
     void clear() {
-        for (; head_ < segs_.size(); ++head_) drop(segs_[head_]);
+        while (head_ < segs_.size()) drop(segs_[head_]);   // drop() moves head_ on
         segs_.clear();
         head_ = 0;
     }
