@@ -7,7 +7,8 @@
 //      the CPU of the same command on a 0.2 s file of that format, which is
 //      what starting ffmpeg costs); medians of five alternating runs.
 //      Goal: at most 1.5 x ffmpeg. `audio_bench chain` runs this part only;
-//      `audio_bench ours [mp3|flac]` runs only our side of it (to profile).
+//      `audio_bench ours [mp3|flac [bare]]` runs only our side of it (to
+//      profile; bare: at 44.1 kHz without the equaliser).
 //   2. Measuring open (length and title) per file against `ffprobe` on the
 //      same files (goal: at least 5 x faster) and against TagLib alone reading
 //      the same tags and properties (goal: within 2 x).
@@ -222,11 +223,13 @@ int main(int argc, char** argv) {
 
     if (oursOnly) {
         const QString only = argc > 2 ? QString(argv[2]).toUpper() : QString();
+        const bool bare = argc > 3 && QString(argv[3]) == "bare";   // decoding and mixing only
         for (const auto& [label, file] : {std::pair{"MP3", mp3}, std::pair{"FLAC", flac}}) {
             if (!only.isEmpty() && only != label) continue;
             double seconds = 0;
             std::vector<double> runs;
-            for (int r = 0; r < 5; ++r) runs.push_back(ChainCpu(file, &seconds));
+            for (int r = 0; r < 5; ++r)
+                runs.push_back(bare ? ChainCpu(file, &seconds, 44100, 0) : ChainCpu(file, &seconds));
             std::sort(runs.begin(), runs.end());
             std::printf("%-6s ours %.3f ms/s (median of 5, best %.3f)\n", label, runs[2] / seconds * 1000,
                         runs[0] / seconds * 1000);

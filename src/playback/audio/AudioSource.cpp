@@ -74,7 +74,8 @@ void ConvertFrame(const AVFrame* f, int from, int to, float* o) {
         Interleave<int16_t>(f, planar, ch, from, to, o, [](int16_t v) { return v / 32768.0f; });
         break;
     case AV_SAMPLE_FMT_S32:
-        Interleave<int32_t>(f, planar, ch, from, to, o, [](int32_t v) { return float(v / 2147483648.0); });
+        // Rounded once either way: float(v) * 2^-31 is float(v / 2^31).
+        Interleave<int32_t>(f, planar, ch, from, to, o, [](int32_t v) { return float(v) * (1.0f / 2147483648.0f); });
         break;
     case AV_SAMPLE_FMT_S64:
         Interleave<int64_t>(f, planar, ch, from, to, o,
@@ -179,7 +180,10 @@ AVCodecContext* OpenCodec(AVCodecID id, const AVCodecParameters* par, AVRational
     }
     c->pkt_timebase = timeBase;
     c->thread_count = 1;
-    c->request_sample_fmt = AV_SAMPLE_FMT_FLT;
+    // Lossy decoders work in float and can hand it out interleaved; lossless
+    // ones keep their integers (asked for float, FLAC would widen its 16-bit
+    // samples to 32).
+    if (id != AV_CODEC_ID_FLAC && id != AV_CODEC_ID_APE) c->request_sample_fmt = AV_SAMPLE_FMT_FLT;
     if (avcodec_open2(c, codec, nullptr) < 0) {
         avcodec_free_context(&c);
         return nullptr;
