@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Bands, AudioEqualiser,
                          ::testing::Values(EqCase{1000, 15, 1000, 15}, EqCase{1000, 15, 8000, 0},
                                            EqCase{1000, 15, 125, 0}, EqCase{80, 15, 80, 15},
                                            EqCase{80, 15, 640, 0}, EqCase{10000, -15, 10000, -15},
-                                           EqCase{10000, -15, 1250, 0}, EqCase{6000, 8, 6000, 8}));
+                                           EqCase{10000, -15, 1250, 0}, EqCase{6000, 8, 6000, 8},
+                                           EqCase{31, 15, 31, 15}, EqCase{31, -15, 250, 0}));
 
 TEST(AudioEqualiserFlat, TenFlatBandsAreBitExact) {
     SKIP_WITHOUT_FFMPEG();
