@@ -122,7 +122,7 @@ namespace {
 
 #define TB_INLINE inline __attribute__((always_inline))
 
-constexpr int kLag = 3;    // steps between a band and the next
+constexpr int kLag = 2;    // steps between a band and the next
 constexpr int kRing = 4;   // steps of outputs kept (> kLag, a power of two)
 
 typedef float v2f __attribute__((vector_size(8)));
