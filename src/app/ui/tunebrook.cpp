@@ -383,14 +383,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
 
 void TForm1::ApplySongListLook() {
     const UserSettings& s = session_->Settings();
-    SongListLook look;
-    look.Checkboxes = s.Checkbox == 1;
-    look.Numbers = s.numeration;
-    look.Lengths = s.AllTime;
-    look.TextColor = static_cast<quint32>(s.FColorAlbumSongs);
-    look.PlayColor = static_cast<quint32>(s.PlayColor);
-    look.DisabledColor = static_cast<quint32>(s.DisabledSongColor);
-    look.Background = 0x1B1817;
+    const SongListLook look = SongListLook::Of(s.Checkbox, s.numeration, s.AllTime, s.FColorAlbumSongs, s.PlayColor,
+                                               s.DisabledSongColor);
     songList_->SetLook(look);
     mainMenu_->SetCheckboxesShown(look.Checkboxes);
     selectors_->ShowAddChecked(look.Checkboxes);

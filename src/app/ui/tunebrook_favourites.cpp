@@ -30,15 +30,8 @@ void TForm1::SetSaveNameHook(SaveNameHook hook) { SaveHook() = std::move(hook); 
 
 void TForm1::ApplyFavouritesLook() {
     const UserSettings& s = session_->Settings();
-    SongListLook look;
-    look.Checkboxes = s.Checkboxpls == 1;
-    look.Numbers = s.numerationPls;
-    look.Lengths = s.PlsTime;
-    look.TextColor = static_cast<quint32>(s.FColorPls);
-    look.PlayColor = static_cast<quint32>(s.PlayColorPls);
-    look.DisabledColor = static_cast<quint32>(s.DisabledSongPlsColor);
-    look.Background = 0x1B1817;
-    favouritesTab_->SetLook(look);
+    favouritesTab_->SetLook(SongListLook::Of(s.Checkboxpls, s.numerationPls, s.PlsTime, s.FColorPls, s.PlayColorPls,
+                                             s.DisabledSongPlsColor));
 }
 
 void TForm1::BuildFavourites() {

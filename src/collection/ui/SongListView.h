@@ -28,6 +28,21 @@ struct SongListLook {
     quint32 DisabledColor = 0x595959;   // "DisabledSongColor"
     quint32 Background = 0x000000;
     int RowHeight = 20;
+
+    // A look from the settings' values (check boxes 1 = shown; colours
+    // 0x00BBGGRR) on the window's list background.
+    static SongListLook Of(qint32 checkboxes, bool numbers, bool lengths, qint32 text, qint32 play,
+                           qint32 disabled) {
+        SongListLook look;
+        look.Checkboxes = checkboxes == 1;
+        look.Numbers = numbers;
+        look.Lengths = lengths;
+        look.TextColor = static_cast<quint32>(text);
+        look.PlayColor = static_cast<quint32>(play);
+        look.DisabledColor = static_cast<quint32>(disabled);
+        look.Background = 0x1B1817;
+        return look;
+    }
 };
 
 struct TPList;
