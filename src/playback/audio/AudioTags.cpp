@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tbaudio {
 
@@ -180,41 +181,45 @@ QString DecodeEightBit(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
+namespace {
+
+template <class File>
+void ReadTagsWith(const QByteArray& name, Kind kind, TagValues* t) {
+    File f(name.constData(), false);
+    FillFromFile(f, kind, t);
+}
+
+// Opens the file as `File` with its audio properties read fast; `frames`
+// gives its length in sample frames (nothing: unusable).
+template <class File, class Frames>
+bool HeaderWith(const QByteArray& name, Kind kind, HeaderProperties* p, TagValues* t, Frames frames) {
+    File f(name.constData(), true, TagLib::AudioProperties::Fast);
+    const auto* a = f.audioProperties();
+    if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
+    const std::optional<int64_t> n = frames(f, *a);
+    if (!n) return false;
+    p->rate = a->sampleRate();
+    p->channels = a->channels();
+    if constexpr (requires { a->bitsPerSample(); }) p->bits = a->bitsPerSample();
+    else p->bits = 0;
+    p->frames = *n;
+    FillFromFile(f, kind, t);
+    return true;
+}
+
+}  // namespace
+
 TagValues ReadTags(const QString& path, Kind kind) {
     InstallHandlers();
     TagValues t;
     const QByteArray name = QFile::encodeName(path);
     switch (kind) {
-    case Kind::Mp3: {
-        TagLib::MPEG::File f(name.constData(), false);
-        FillFromFile(f, kind, &t);
-        break;
-    }
-    case Kind::Wav: {
-        TagLib::RIFF::WAV::File f(name.constData(), false);
-        FillFromFile(f, kind, &t);
-        break;
-    }
-    case Kind::Ogg: {
-        TagLib::Ogg::Vorbis::File f(name.constData(), false);
-        FillFromFile(f, kind, &t);
-        break;
-    }
-    case Kind::Flac: {
-        TagLib::FLAC::File f(name.constData(), false);
-        FillFromFile(f, kind, &t);
-        break;
-    }
-    case Kind::Ape: {
-        TagLib::APE::File f(name.constData(), false);
-        FillFromFile(f, kind, &t);
-        break;
-    }
-    case Kind::Wma: {
-        TagLib::ASF::File f(name.constData(), false);
-        FillFromFile(f, kind, &t);
-        break;
-    }
+    case Kind::Mp3: ReadTagsWith<TagLib::MPEG::File>(name, kind, &t); break;
+    case Kind::Wav: ReadTagsWith<TagLib::RIFF::WAV::File>(name, kind, &t); break;
+    case Kind::Ogg: ReadTagsWith<TagLib::Ogg::Vorbis::File>(name, kind, &t); break;
+    case Kind::Flac: ReadTagsWith<TagLib::FLAC::File>(name, kind, &t); break;
+    case Kind::Ape: ReadTagsWith<TagLib::APE::File>(name, kind, &t); break;
+    case Kind::Wma: ReadTagsWith<TagLib::ASF::File>(name, kind, &t); break;
     }
     return t;
 }
@@ -222,56 +227,26 @@ TagValues ReadTags(const QString& path, Kind kind) {
 bool ReadHeaderAndTags(const QString& path, Kind kind, HeaderProperties* p, TagValues* t) {
     InstallHandlers();
     const QByteArray name = QFile::encodeName(path);
+    const auto counted = [](const auto&, const auto& a) -> std::optional<int64_t> { return int64_t(a.sampleFrames()); };
     switch (kind) {
-    case Kind::Flac: {
-        TagLib::FLAC::File f(name.constData(), true, TagLib::AudioProperties::Fast);
-        const auto* a = f.audioProperties();
-        if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
-        p->rate = a->sampleRate();
-        p->channels = a->channels();
-        p->bits = a->bitsPerSample();
-        p->frames = int64_t(a->sampleFrames());
-        FillFromFile(f, kind, t);
-        return true;
-    }
-    case Kind::Ape: {
-        TagLib::APE::File f(name.constData(), true, TagLib::AudioProperties::Fast);
-        const auto* a = f.audioProperties();
-        if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
-        p->rate = a->sampleRate();
-        p->channels = a->channels();
-        p->bits = a->bitsPerSample();
-        p->frames = int64_t(a->sampleFrames());
-        FillFromFile(f, kind, t);
-        return true;
-    }
-    case Kind::Ogg: {
-        TagLib::Ogg::Vorbis::File f(name.constData(), true, TagLib::AudioProperties::Fast);
-        const auto* a = f.audioProperties();
-        if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
-        const auto* first = f.firstPageHeader();
-        const auto* last = f.lastPageHeader();
-        if (!first || !last) return false;
-        const long long start = first->absoluteGranularPosition();
-        const long long end = last->absoluteGranularPosition();
-        p->rate = a->sampleRate();
-        p->channels = a->channels();
-        p->bits = 0;
-        p->frames = (start >= 0 && end > start) ? end - start : 0;
-        FillFromFile(f, kind, t);
-        return true;
-    }
-    case Kind::Wma: {
-        TagLib::ASF::File f(name.constData(), true, TagLib::AudioProperties::Fast);
-        const auto* a = f.audioProperties();
-        if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
-        p->rate = a->sampleRate();
-        p->channels = a->channels();
-        p->bits = a->bitsPerSample();
-        p->frames = (int64_t(a->lengthInMilliseconds()) * a->sampleRate() + 500) / 1000;
-        FillFromFile(f, kind, t);
-        return true;
-    }
+    case Kind::Flac: return HeaderWith<TagLib::FLAC::File>(name, kind, p, t, counted);
+    case Kind::Ape: return HeaderWith<TagLib::APE::File>(name, kind, p, t, counted);
+    case Kind::Ogg:
+        // Vorbis: the granule positions of the first and last pages.
+        return HeaderWith<TagLib::Ogg::Vorbis::File>(
+            name, kind, p, t, [](auto& f, const auto&) -> std::optional<int64_t> {
+                const auto* first = f.firstPageHeader();
+                const auto* last = f.lastPageHeader();
+                if (!first || !last) return std::nullopt;
+                const long long start = first->absoluteGranularPosition();
+                const long long end = last->absoluteGranularPosition();
+                return (start >= 0 && end > start) ? end - start : 0;
+            });
+    case Kind::Wma:
+        // ASF keeps the length in milliseconds only.
+        return HeaderWith<TagLib::ASF::File>(name, kind, p, t, [](const auto&, const auto& a) -> std::optional<int64_t> {
+            return (int64_t(a.lengthInMilliseconds()) * a.sampleRate() + 500) / 1000;
+        });
     default:
         return false;
     }
