@@ -47,35 +47,29 @@ bool IsValidUtf8WithMultibyte(const QByteArray& b) {
     return multi;
 }
 
+// An 8-bit text field up to its first zero byte, decoded by DecodeEightBit.
+TagLib::String EightBitField(const TagLib::ByteVector& data, bool trim) {
+    QByteArray b(data.data(), int(data.size()));
+    const int zero = b.indexOf('\0');
+    if (zero >= 0) b.truncate(zero);
+    const QString text = DecodeEightBit(b);
+    return TagLib::String((trim ? text.trimmed() : text).toStdString(), TagLib::String::UTF8);
+}
+
 class Id3v1Text : public TagLib::ID3v1::StringHandler {
 public:
-    TagLib::String parse(const TagLib::ByteVector& data) const override {
-        // ID3v1 fields are padded with zeros (or blanks).
-        QByteArray b(data.data(), int(data.size()));
-        const int zero = b.indexOf('\0');
-        if (zero >= 0) b.truncate(zero);
-        return TagLib::String(DecodeEightBit(b).trimmed().toStdString(), TagLib::String::UTF8);
-    }
+    // ID3v1 fields are padded with zeros (or blanks).
+    TagLib::String parse(const TagLib::ByteVector& data) const override { return EightBitField(data, true); }
 };
 
 class Id3v2Latin1Text : public TagLib::ID3v2::Latin1StringHandler {
 public:
-    TagLib::String parse(const TagLib::ByteVector& data) const override {
-        QByteArray b(data.data(), int(data.size()));
-        const int zero = b.indexOf('\0');
-        if (zero >= 0) b.truncate(zero);
-        return TagLib::String(DecodeEightBit(b).toStdString(), TagLib::String::UTF8);
-    }
+    TagLib::String parse(const TagLib::ByteVector& data) const override { return EightBitField(data, false); }
 };
 
 class InfoText : public TagLib::RIFF::Info::StringHandler {
 public:
-    TagLib::String parse(const TagLib::ByteVector& data) const override {
-        QByteArray b(data.data(), int(data.size()));
-        const int zero = b.indexOf('\0');
-        if (zero >= 0) b.truncate(zero);
-        return TagLib::String(DecodeEightBit(b).toStdString(), TagLib::String::UTF8);
-    }
+    TagLib::String parse(const TagLib::ByteVector& data) const override { return EightBitField(data, false); }
 };
 
 void InstallHandlers() {
