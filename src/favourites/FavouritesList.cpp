@@ -3,7 +3,6 @@
 #include "app/Session.h"
 #include "collection/SongList.h"
 #include "playback/PlaybackEngine.h"
-#include "playback/audio/AudioLibrary.h"
 
 namespace tb {
 
@@ -48,14 +47,15 @@ void FavouritesList::SwitchScope(FavouritesScope scope) {
 }
 
 bool FavouritesList::SetPerformerItem(const QString& text) {
-    if (text == performerItem_) return false;
-    performerItem_ = text;
-    if (store_.Scope == FavouritesScope::Performer) {
-        Load();
-        return true;
+    store_.PerformerItem = text;
+    // Every change is on disk already: the list in memory is the file's as
+    // long as it is the same section.
+    if (loadedSection_ && *loadedSection_ == store_.FavouritesSection()) {
+        emit LabelsChanged();
+        return false;
     }
-    emit LabelsChanged();
-    return false;
+    Load();
+    return true;
 }
 
 void FavouritesList::Load() {
@@ -65,8 +65,8 @@ void FavouritesList::Load() {
         const int index = engine_->PlayingFavourite();
         if (index >= 0 && index < store_.Entries.size()) playing = store_.Entries.at(index);
     }
-    store_.PerformerItem = performerItem_;
     store_.LoadFavourites();
+    loadedSection_ = store_.FavouritesSection();
     if (engine_ && playing) {
         // The indexes of the new array say nothing about the old one: the
         // playing mark goes to the same song, or nowhere.
@@ -92,7 +92,7 @@ void FavouritesList::Load() {
 QString FavouritesList::HeadingText() const {
     const CachedTexts& t = session_.Texts();
     if (store_.Scope == FavouritesScope::Common) return t.FavorState1;
-    return Session::Joined(t.FavorState2, performerItem_);
+    return Session::Joined(t.FavorState2, store_.PerformerItem);
 }
 
 QString FavouritesList::CountText() const {
@@ -178,9 +178,7 @@ void FavouritesList::Save() {
 // ---- Playing -----------------------------------------------------------------------------
 
 bool FavouritesList::PlayingFavourites() const {
-    if (!engine_ || !engine_->FavouritesPlayMode()) return false;
-    const AudioLibrary::Handle h = engine_->CurrentStream();
-    return h != 0 && AudioLibrary::ChannelIsActive(h) != AudioLibrary::ACTIVE_STOPPED;
+    return engine_ && engine_->FavouritesPlayMode() && engine_->IsPlaying();
 }
 
 void FavouritesList::PlayAll() {
@@ -191,9 +189,13 @@ void FavouritesList::PlayRow(int row) {
     if (engine_) engine_->PlayFavouriteRow(row);
 }
 
-bool FavouritesList::IsPlayingRow(int row) const {
-    if (!engine_ || !engine_->TickRunning() || !engine_->FavouritesPlayMode()) return false;
+bool FavouritesList::HoldsPlayingEntry(int row) const {
+    if (!engine_ || !engine_->FavouritesPlayMode()) return false;
     return row >= 0 && row < RowCount() && store_.Rows.at(row).Index == engine_->PlayingFavourite();
+}
+
+bool FavouritesList::IsPlayingRow(int row) const {
+    return engine_ && engine_->TickRunning() && HoldsPlayingEntry(row);
 }
 
 void FavouritesList::FollowPlayingEntry() {

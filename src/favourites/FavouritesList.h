@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tb {
 
@@ -51,10 +52,11 @@ public:
     // Pressing a scope button: nothing when it is the scope already; else
     // the other list is loaded. The scope is kept in the settings.
     void SwitchScope(FavouritesScope scope);
-    // The text the performer selector shows. In performer scope a new text
-    // names another list, which is loaded (true then).
+    // The text the performer selector shows. When it names another list than
+    // the one loaded (performer scope), or nothing is loaded yet, the list is
+    // loaded (true then).
     bool SetPerformerItem(const QString& text);
-    const QString& PerformerItem() const { return performerItem_; }
+    const QString& PerformerItem() const { return store_.PerformerItem; }
     // Replaces the list by the current section of the file. The entry that
     // plays keeps its mark when it is in the new list.
     void Load();
@@ -88,7 +90,9 @@ public:
     void PlayAll();
     // A double click on `row`.
     void PlayRow(int row);
-    // Row `row` holds the entry that plays and is drawn in the playing colour.
+    // Row `row` holds the entry the favourites play (or played last).
+    bool HoldsPlayingEntry(int row) const;
+    // ... and the player is running: the row is drawn in the playing colour.
     bool IsPlayingRow(int row) const;
 
     // Number each entry after its row (when numbering is on).
@@ -117,7 +121,8 @@ private:
     Session& session_;
     PlaybackEngine* engine_ = nullptr;
     FavouritesStore store_;
-    QString performerItem_;
+    // The section the list in memory was loaded from (none before the first load).
+    std::optional<QString> loadedSection_;
     Confirm confirm_;
 };
 

@@ -418,8 +418,7 @@ void TForm1::CycleMeterMode() {
 
 void TForm1::ShowTrackInfo() {
     // The song selected in the main list; the playing one reads from its own stream.
-    const QModelIndexList selected = songList_->selectionModel()->selectedIndexes();
-    const int row = selected.isEmpty() ? -1 : selected.first().row();
+    const int row = songList_->SelectedRow();
     const TPList* entry = collection_->Lists().EntryAt(row);
     if (!entry) return;
     const SongLists& lists = collection_->Lists();

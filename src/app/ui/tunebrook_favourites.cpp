@@ -49,16 +49,14 @@ void TForm1::BuildFavourites() {
     });
 
     // The list that is loaded follows the performer selector (performer scope).
-    connect(collection_.get(), &Collection::MediaRefresh, this, [this] {
-        if (!favourites_->SetPerformerItem(collection_->Performers().Text())) favourites_->Load();
-    });
-    connect(collection_.get(), &Collection::FavouritesCaptionChanged, this,
-            [this] { favourites_->SetPerformerItem(collection_->Performers().Text()); });
+    const auto followPerformer = [this] { favourites_->SetPerformerItem(collection_->Performers().Text()); };
+    connect(collection_.get(), &Collection::MediaRefresh, this, followPerformer);
+    connect(collection_.get(), &Collection::FavouritesCaptionChanged, this, followPerformer);
 
     // The player marks and selects the favourite it plays.
     connect(engine_, &PlaybackEngine::FavouriteSelected, view, &FavouritesView::SelectRow);
-    for (auto signal : {&PlaybackEngine::ListsRepaint, &PlaybackEngine::DisplayChanged})
-        connect(engine_, signal, view->viewport(), qOverload<>(&QWidget::update));
+    connect(engine_, &PlaybackEngine::ListsRepaint, view->viewport(), qOverload<>(&QWidget::update));
+    connect(engine_, &PlaybackEngine::SongStarted, view->viewport(), qOverload<>(&QWidget::update));
     connect(engine_, &PlaybackEngine::TickEnabledChanged, view->viewport(), qOverload<>(&QWidget::update));
 
     // A press in one list clears the other's selection; a song dragged out of
@@ -86,11 +84,8 @@ void TForm1::BuildFavourites() {
     connect(favouritesTab_->SaveFileItem, &QAction::triggered, this, &TForm1::SaveFavouriteFile);
     connect(favouritesTab_->TrackInfoItem, &QAction::triggered, this, [this, view] {
         const int row = view->SelectedRow();
-        const TPList* entry = favourites_->EntryAtRow(row);
-        if (!entry) return;
-        const bool playing = engine_->FavouritesPlayMode() &&
-                             favourites_->Store().Rows.at(row).Index == engine_->PlayingFavourite();
-        ShowTrackInfoFor(*entry, playing);
+        if (const TPList* entry = favourites_->EntryAtRow(row))
+            ShowTrackInfoFor(*entry, favourites_->HoldsPlayingEntry(row));
     });
     connect(favouritesTab_, &FavouritesTab::PanelToggled, this,
             [this](bool wide) { session_->Settings().PanelPls = wide ? 1 : 0; });
@@ -98,8 +93,7 @@ void TForm1::BuildFavourites() {
 
 void TForm1::SaveSongFile() {
     if (collection_->Lists().RowCount() == 0) return;
-    const QModelIndexList selected = songList_->selectionModel()->selectedIndexes();
-    const TPList* entry = collection_->Lists().EntryAt(selected.isEmpty() ? -1 : selected.first().row());
+    const TPList* entry = collection_->Lists().EntryAt(songList_->SelectedRow());
     SaveCopyOf(entry, entry ? ProposedSongName(*entry) : QString());
 }
 

@@ -64,8 +64,11 @@ QSize SongListDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 
 QString SongListDelegate::RowText(int row) const {
     const TPList* e = collection_.Lists().EntryAt(row);
-    if (!e) return {};
-    return look_.Numbers ? e->Number + QStringLiteral(". ") + e->Title : e->Title;
+    return e ? SongRowText(look_, *e) : QString();
+}
+
+QString SongRowText(const SongListLook& look, const TPList& e) {
+    return look.Numbers ? e.Number + QStringLiteral(". ") + e.Title : e.Title;
 }
 
 QString SongListDelegate::WordElided(const QString& text, const QFontMetrics& fm, int width) {
@@ -153,12 +156,12 @@ void SongRowsView::mousePressEvent(QMouseEvent* e) {
     lastPos_ = e->position().toPoint();
     emit Pressed();
     // The zone works whether or not the marks are shown.
-    if (e->button() == Qt::LeftButton && lastPos_.x() <= CheckZone()) {
+    if (lastPos_.x() <= CheckZone()) {
         const QModelIndex at = indexAt(lastPos_);
         if (at.isValid()) ToggleRow(at.row());
     }
     QListView::mousePressEvent(e);
-    pressed_ = e->button() == Qt::LeftButton;
+    pressed_ = true;
     dragging_ = false;
     pressPos_ = lastPos_;
     dragSource_ = currentIndex().isValid() ? currentIndex().row() : -1;

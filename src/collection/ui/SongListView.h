@@ -47,6 +47,9 @@ struct SongListLook {
 
 struct TPList;
 
+// The text of a song row: number, ". " and title, or the title alone.
+QString SongRowText(const SongListLook& look, const TPList& e);
+
 // Draws one song row in `option.rect`: check mark (when shown), `text` cut
 // with an ellipsis after a whole word, the length at the right; the playing
 // row and unchecked songs in their colours. Returns the width the text had.

@@ -54,8 +54,7 @@ void FavouritesDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     const int row = index.row();
     TPList* e = list_.EntryAtRow(row);
     if (!e) return;
-    const QString text = look_.Numbers ? e->Number + QStringLiteral(". ") + e->Title : e->Title;
-    const int width = PaintSongRow(p, option, look_, *e, text, list_.IsPlayingRow(row), on_, off_);
+    const int width = PaintSongRow(p, option, look_, *e, SongRowText(look_, *e), list_.IsPlayingRow(row), on_, off_);
     e->TitleClipped = width < option.fontMetrics.horizontalAdvance(e->Title);
 }
 
