@@ -480,6 +480,111 @@ void IconRandom(QPainter& p, const QColor& c) {
     ArrowHead(p, QPointF(14.0, 11.5), 0, 3.0, c);
 }
 
+// One look of a transport key, `w` x 19: a rounded key a pixel inside the
+// cell (the margin stays clear) with its glyph. A key with `lampWindow` has a
+// clear slot of 8 x 2 pixels at (w / 2 - 4, 15): the player's lamp behind the
+// button shows through it and round the key's edge.
+void DrawTransportKey(QPainter& p, int x0, int w, Look look, bool lampWindow, const IconPainter& icon) {
+    p.save();
+    p.translate(x0, 0);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1.5, 1.5, w - 3, 16);
+    QColor top, bottom, border = kEdgeDark;
+    switch (look) {
+    case Look::Normal: top = QColor(0x3a, 0x3f, 0x48); bottom = QColor(0x1e, 0x21, 0x26); break;
+    case Look::Hover:
+        top = QColor(0x48, 0x4f, 0x5a);
+        bottom = QColor(0x26, 0x2a, 0x30);
+        border = QColor(0x2c, 0x5a, 0x72);
+        break;
+    case Look::Pressed: top = QColor(0x14, 0x16, 0x1a); bottom = QColor(0x26, 0x29, 0x2f); break;
+    case Look::Disabled:
+        top = QColor(0x24, 0x27, 0x2c);
+        bottom = QColor(0x1b, 0x1d, 0x21);
+        border = QColor(0x0e, 0x0f, 0x12);
+        break;
+    }
+    QLinearGradient g(0, r.top(), 0, r.bottom());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(border, 1));
+    p.drawRoundedRect(r, 3, 3);
+    if (look != Look::Pressed && look != Look::Disabled) {
+        p.setPen(QPen(WithAlpha(Qt::white, 30), 1));
+        p.drawLine(QPointF(4, 3), QPointF(w - 4, 3));
+    }
+    const QColor c = look == Look::Hover     ? kIconHover
+                     : look == Look::Pressed  ? kIconDown
+                     : look == Look::Disabled ? kIconDisabled
+                                              : kIcon;
+    p.save();
+    if (look == Look::Pressed) p.translate(1, 1);
+    // glyphs are drawn in a 12 x 9 box
+    p.translate((w - 12) / 2.0, lampWindow ? 4 : 5);
+    icon(p, c);
+    p.restore();
+    if (lampWindow) {
+        const QRect slot(w / 2 - 4, 15, 8, 2);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x0a, 0x0b, 0x0d));
+        p.drawRect(slot.adjusted(-1, -1, 1, 0));
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        p.drawRect(slot);
+    }
+    p.restore();
+}
+
+// A strip of four transport looks (normal, hover, pressed, disabled).
+QImage DrawTransportStrip(int w, bool lampWindow, const IconPainter& icon) {
+    QImage img = NewImage(4 * w, 19);
+    QPainter p(&img);
+    const Look looks[4] = {Look::Normal, Look::Hover, Look::Pressed, Look::Disabled};
+    for (int i = 0; i < 4; ++i) DrawTransportKey(p, i * w, w, looks[i], lampWindow, icon);
+    return img;
+}
+
+void Triangle(QPainter& p, qreal x0, qreal x1, qreal top, qreal bottom) {
+    const QPointF pts[3] = {{x0, top}, {x1, (top + bottom) / 2}, {x0, bottom}};
+    p.drawPolygon(pts, 3);
+}
+
+void GlyphPlay(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    Triangle(p, 3, 10, 0, 9);
+}
+
+void GlyphStop(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(2, 0.5, 8, 8), 1, 1);
+}
+
+void GlyphPause(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(2.5, 0, 2.8, 9), 0.7, 0.7);
+    p.drawRoundedRect(QRectF(6.7, 0, 2.8, 9), 0.7, 0.7);
+}
+
+void GlyphNext(QPainter& p, const QColor& c) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    Triangle(p, 0.5, 5.5, 1, 8);
+    Triangle(p, 5.5, 10.5, 1, 8);
+    p.drawRect(QRectF(10.5, 1, 1.5, 7));
+}
+
+void GlyphPrevious(QPainter& p, const QColor& c) {
+    p.save();
+    p.translate(12, 0);
+    p.scale(-1, 1);
+    GlyphNext(p, c);
+    p.restore();
+}
+
 // ---------------------------------------------------------------- small pictures
 
 // "on" / "off": the lamp of the equaliser switch, 8 x 8.
@@ -789,6 +894,11 @@ int main(int argc, char** argv) {
     out.save("loopPress", DrawKeyStrip(true, IconLoop));
     out.save("random", DrawKeyStrip(false, IconRandom));
     out.save("randomPress", DrawKeyStrip(true, IconRandom));
+    out.save("prev", DrawTransportStrip(24, false, GlyphPrevious));
+    out.save("play", DrawTransportStrip(26, true, GlyphPlay));
+    out.save("stop", DrawTransportStrip(25, false, GlyphStop));
+    out.save("pause", DrawTransportStrip(24, true, GlyphPause));
+    out.save("next", DrawTransportStrip(24, false, GlyphNext));
     out.save("on", DrawLamp(true));
     out.save("off", DrawLamp(false));
     out.save("sound_on", DrawSpeaker(true));
