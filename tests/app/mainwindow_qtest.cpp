@@ -2,6 +2,8 @@
 // settings across two runs, restore at the first activation only.
 #include "app/ui/tunebrook.h"
 #include "collection/ui/SelectorBar.h"
+#include "collection/ui/TotalTimeLabel.h"
+#include "controls/kvButton.h"
 #include "controls/kvLevel.h"
 #include "controls/kvSpectrum.h"
 #include "playback/Equaliser.h"
@@ -196,11 +198,18 @@ private slots:
     }
 
     void aClickOnTheMetersCyclesTheirModes() {
+        if (!tbtest::HaveFfmpeg()) QSKIP("ffmpeg is not installed");
+        const QString song = tbtest::MakeTone("window_play", "mp3", 3.0, 440);
+        QVERIFY(!song.isEmpty());
         tbtest::TempDisc disc;
         disc.MakeFolder("Sounds/P/A");
+        QVERIFY(QFile::copy(song, disc.Folder() + "Sounds/P/A/01.mp3"));
         auto w = Open(disc);
         w->show();
+        w->Songs().WaitForBuild();
         PlayerPanel* p = w->Player();
+        QVERIFY(!p->kvSpectrum1->isVisible());  // the meters wait for a song
+        QTest::mouseClick(p->PlayButton, Qt::LeftButton);
         QVERIFY(p->kvSpectrum1->isVisible());
         QVERIFY(!p->kvSpectrum1->ShowSegments());
         QTest::mouseClick(p->kvSpectrum1, Qt::LeftButton);
@@ -301,7 +310,8 @@ private slots:
         QVERIFY(p->FormatLabel->isVisible());
         QVERIFY(p->FormatLabel->text().endsWith(QStringLiteral("mp3")));
         QVERIFY(p->kvRunningString1->isVisible());
-        QVERIFY(p->PlayLamp->styleSheet().contains("background"));
+        QVERIFY(p->PlayLamp->isVisible());
+        QVERIFY(!p->PauseLamp->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(p->PositionBar->maximum() > 0, 2000);
         QTest::mouseClick(p->PauseButton, Qt::LeftButton);
         QVERIFY(w->Engine().Paused());

@@ -4,6 +4,7 @@
 #include "collection/Collection.h"
 #include "collection/ui/SelectorSync.h"
 #include "collection/ui/SongListView.h"
+#include "collection/ui/TotalTimeLabel.h"
 
 #include "TempDisc.h"
 
@@ -11,6 +12,8 @@
 #include <QImage>
 #include <QMenu>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace tb;
 
@@ -34,6 +37,16 @@ int Dominated(const QImage& img, const QRect& r, char channel) {
             if (v[i] > 120 && v[(i + 1) % 3] < 60 && v[(i + 2) % 3] < 60) ++n;
         }
     return n;
+}
+
+// Contrast ratio of two colours (1 to 21), from their relative luminance.
+double Contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 }  // namespace
@@ -126,6 +139,46 @@ private slots:
         session_->ShowBrowse = true;
         QVERIFY(!c_->PlayingHighlight());
         session_->ShowBrowse = false;
+    }
+
+    void selectedPlayingRowStaysReadable() {
+        // The playing colour may be the highlight colour itself (the demo
+        // disc's light blue): the selected row must not hide it.
+        const QColor highlight = view_->palette().highlight().color();
+        for (const QColor& play : {highlight, QColor(Qt::red)}) {
+            SongListLook look = view_->Look();
+            look.PlayColor = quint32(play.blue()) << 16 | quint32(play.green()) << 8 | quint32(play.red());
+            view_->SetLook(look);
+            playback_.playing = true;
+            c_->Lists().PlayingIndex = 1;
+            view_->setCurrentIndex(view_->Model()->index(1));
+            QTest::qWait(20);
+            const QImage img = view_->viewport()->grab().toImage();
+            const QRect row = view_->visualRect(view_->Model()->index(1));
+            const QColor bar = img.pixelColor(row.left() + 14, row.bottom() - 2);
+            QVERIFY2(Contrast(bar, play) >= 3.0, qPrintable(bar.name() + " under " + play.name()));
+            int playPixels = 0;
+            for (int x = row.left() + 20; x < row.right(); ++x)
+                for (int y = row.top(); y <= row.bottom(); ++y) playPixels += img.pixelColor(x, y) == play;
+            QVERIFY(playPixels > 10);
+        }
+    }
+
+    void totalTimeLabelLooksAsDesigned() {
+        TotalTimeLabel label;
+        label.resize(259, 18);
+        label.SetTextColor(0x0000FF);  // red, 0x00BBGGRR
+        label.setText(QStringLiteral("01:02:03"));
+        QCOMPARE(label.alignment(), Qt::AlignCenter);
+        QCOMPARE(label.cursor().shape(), Qt::PointingHandCursor);
+        const QImage img = label.grab().toImage();
+        QCOMPARE(img.pixelColor(4, 9), QColor(Qt::black));
+        QVERIFY(Dominated(img, QRect(100, 0, 60, 18), 'r') > 10);
+        QCOMPARE(Dominated(img, QRect(0, 0, 80, 18), 'r'), 0);  // centred: both ends are empty
+        QCOMPARE(Dominated(img, QRect(180, 0, 79, 18), 'r'), 0);
+        QSignalSpy clicked(&label, &TotalTimeLabel::Clicked);
+        QTest::mouseClick(&label, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
     }
 
     void narrowRowsAreCutAtWordsAndHinted() {

@@ -14,7 +14,7 @@ struct Group {
 
 // The groups of the table, in order, with their number of entries.
 const Group kGroups[] = {
-    {"//player", 41},
+    {"//player", 47},
     {"//eq", 15},
     {"//Photo", 29},
     {"//Texts", 9},
@@ -123,10 +123,10 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
     }
-    EXPECT_EQ(table.EntryCount(), 299);
+    EXPECT_EQ(table.EntryCount(), 305);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 299) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 299 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 305) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 305 + 19 + 18);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.

@@ -3,7 +3,8 @@
 //
 // Names are those of the resources, without extension: "digit", "fonL",
 // "fonC", "fonR", "Eq", "EqPress", "loop", "loopPress", "random",
-// "randomPress", "on", "off", "sound_on", "sound_off", "sw_on", "sw_off",
+// "randomPress", the transport keys "prev", "play", "stop", "pause", "next"
+// (strips of four looks 19 pixels high), "on", "off", "sound_on", "sound_off", "sw_on", "sw_off",
 // "widthon", "widthoff", "previewOn", "previewOff", "FonPhotoBut",
 // "videoDisplay", "videoButFon", "audiofon", "audiofon2", "display" (the
 // player display's background) and "splash". An unknown name gives a null

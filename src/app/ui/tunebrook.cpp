@@ -1,17 +1,16 @@
 #include "app/ui/tunebrook.h"
 
 #include "app/ui/Pictures.h"
-#include "controls/kvLevel.h"
-#include "controls/kvSpectrum.h"
+#include "controls/kvButton.h"
 #include "collection/Collection.h"
 #include "collection/ui/SelectorBar.h"
 #include "collection/ui/SelectorSync.h"
 #include "collection/ui/SongListView.h"
+#include "collection/ui/TotalTimeLabel.h"
 #include "favourites/FavouritesList.h"
 #include "favourites/ui/FavouritesTab.h"
 #include "playback/audio/AudioLibrary.h"
 #include "playback/Equaliser.h"
-#include "playback/MeterFeed.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/ui/EqualiserPanel.h"
 #include "playback/TrackInfo.h"
@@ -105,6 +104,8 @@ void TForm1::FormCreate() {
     engine_ = new PlaybackEngine(*collection_, eq_, this);
     collection_->SetPlayback(engine_);
     binding_ = new PlayerBinding(*player_, *engine_, *collection_);
+    connect(binding_, &PlayerBinding::TrackInfoRequested, this, &TForm1::ShowPlayingTrackInfo);
+    BuildPlayerKeys();
     connect(engine_, &PlaybackEngine::ListsRepaint, songList_->viewport(), qOverload<>(&QWidget::update));
     connect(engine_, &PlaybackEngine::SongStarted, songList_->viewport(), qOverload<>(&QWidget::update));
     connect(engine_, &PlaybackEngine::ScrollToRow, this, [this](int row) {
@@ -119,7 +120,9 @@ void TForm1::FormCreate() {
     if (applied.warnOldVersion) ShowMessage(applied.warningText, false);
     ApplyLanguage();
 
-    // Performers and albums; this also builds the first song list.
+    // Performers and albums; this also builds the first song list, shuffled
+    // when random order was on in the last run.
+    collection_->Lists().RandomOn = session_->Settings().RndPlayOn == 1;
     collection_->ScanPerformers();
 
     // Every run starts with the built-in skin.
@@ -169,7 +172,7 @@ void TForm1::BuildLayout() {
                                          leftColumn_, this);
     equaliserPanel_->setGeometry(1, 217, 260, 185);
     equaliserPanel_->hide();
-    connect(player_->EqButton, &QToolButton::clicked, equaliserPanel_, &EqualiserPanel::ToggleVisible);
+    connect(player_->EqButton, &TkvButton::OnClick, equaliserPanel_, &EqualiserPanel::ToggleVisible);
     connect(equaliserPanel_, &EqualiserPanel::VisibilityChanged, this, [this](bool shown) {
         session_->Settings().EqVisible = shown;
         if (shown) equaliserPanel_->raise();
@@ -180,13 +183,13 @@ void TForm1::BuildLayout() {
         player_->ShowModes(on, s.PlayLoopOn, s.RndPlayOn == 1);
     });
 
-    statusLine_ = new QLabel(leftColumn_);
-    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    // A click on the status line switches between the clock and the total time.
+    statusLine_ = new TotalTimeLabel(leftColumn_);
     statusLine_->setGeometry(1, 518, 259, kStatusHeight);
-    statusLine_->setFrameShape(QFrame::Panel);
-    statusLine_->setFrameShadow(QFrame::Sunken);
-    statusLine_->setIndent(4);
-    statusLine_->installEventFilter(this);
+    connect(statusLine_, &TotalTimeLabel::Clicked, this, [this] {
+        collection_->ToggleTimeMode();
+        UpdateStatusLine();
+    });
 
     compactToggle_ = new QToolButton(this);
     compactToggle_->setGeometry(kLeftWidth, kPlayerHeight + 44, 9, 32);
@@ -208,15 +211,6 @@ void TForm1::BuildLayout() {
         tabPages_.append(page);
         tabs_->addTab(page, QString());
     }
-
-    // The meter feed runs for the whole run, about 30 times a second.
-    meterTimer_ = new QTimer(this);
-    meterTimer_->setInterval(33);
-    connect(meterTimer_, &QTimer::timeout, this, &TForm1::Timer12Timer);
-    meterTimer_->start();
-    connect(player_->kvSpectrum1, &TkvSpectrum::OnClick, this, &TForm1::CycleMeterMode);
-    connect(player_->kvLevel1, &TkvLevel::OnClick, this, &TForm1::CycleMeterMode);
-    connect(player_->kvLevel2, &TkvLevel::OnClick, this, &TForm1::CycleMeterMode);
 
     clockTimer_ = new QTimer(this);
     clockTimer_->setInterval(100);
@@ -371,49 +365,14 @@ void TForm1::UpdateStatusLine() {
     }
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    // A click on the status line switches between the clock and the total time.
-    if (watched == statusLine_ && e->type() == QEvent::MouseButtonRelease) {
-        collection_->ToggleTimeMode();
-        UpdateStatusLine();
-        return true;
-    }
-    return QWidget::eventFilter(watched, e);
-}
-
 void TForm1::ApplySongListLook() {
     const UserSettings& s = session_->Settings();
     const SongListLook look = SongListLook::Of(s.Checkbox, s.numeration, s.AllTime, s.FColorAlbumSongs, s.PlayColor,
                                                s.DisabledSongColor);
     songList_->SetLook(look);
+    statusLine_->SetTextColor(look.TextColor);
     mainMenu_->SetCheckboxesShown(look.Checkboxes);
     selectors_->ShowAddChecked(look.Checkboxes);
-}
-
-void TForm1::Timer12Timer() {
-    std::array<int, MeterFeed::kMaxColumns> values;
-    const std::span<TkvSpectrumColumn> columns = player_->kvSpectrum1->Columns();
-    const std::size_t count = std::min(columns.size(), values.size());
-    int left = 0, right = 0;
-    switch (MeterFeed::Feed(engine_->CurrentStream(), session_->Settings().SpectrumRect,
-                            std::span<int>(values.data(), count), left, right)) {
-    case MeterFeed::Fed::Spectrum:
-        for (std::size_t i = 0; i < count; ++i) columns[i].Value = values[i];
-        player_->kvSpectrum1->UpdateColumns();
-        break;
-    case MeterFeed::Fed::Levels:
-        player_->kvLevel1->SetLevel(left);
-        player_->kvLevel2->SetLevel(right);
-        break;
-    case MeterFeed::Fed::Nothing:
-        break;
-    }
-}
-
-void TForm1::CycleMeterMode() {
-    int& mode = session_->Settings().SpectrumRect;
-    mode = MeterFeed::NextMode(mode);
-    player_->ShowMeterMode(mode);
 }
 
 void TForm1::ShowTrackInfo() {

@@ -10,7 +10,6 @@
 #include <memory>
 
 class QActionGroup;
-class QLabel;
 class QMenu;
 class QTabWidget;
 class QTimer;
@@ -29,6 +28,7 @@ class PlayerPanel;
 class TConfirmForm;
 class TForm2;
 class TForm3;
+class TotalTimeLabel;
 class SelectorBar;
 class SongListMenu;
 class SongListView;
@@ -77,6 +77,9 @@ public:
     TForm3* TrackInfoDialog() const { return trackInfo_; }
     // The track information of the selected song (the menu command).
     void ShowTrackInfo();
+    // The track information of the playing song (a double click on the
+    // running title or the performer line); `favourites`: the favourites play.
+    void ShowPlayingTrackInfo(bool favourites);
     // The favourites list and its tab.
     FavouritesList& Favourites() { return *favourites_; }
     FavouritesTab* FavouritesPage() const { return favouritesTab_; }
@@ -91,7 +94,7 @@ public:
     Equaliser& Eq() { return *eq_; }
     PlaybackEngine& Engine() { return *engine_; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
-    QLabel* StatusLine() const { return statusLine_; }
+    TotalTimeLabel* StatusLine() const { return statusLine_; }
     QToolButton* CompactToggle() const { return compactToggle_; }
     bool LayoutWarningShown() const { return layoutWarningShown_; }
 
@@ -100,7 +103,6 @@ protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void FormCreate();
@@ -117,8 +119,7 @@ private:
     void UpdateStatusLine();
     void CheckDiscLayout();
     void ApplySongListLook();
-    void Timer12Timer();
-    void CycleMeterMode();
+    void BuildPlayerKeys();
     void BuildFavourites();
     void ApplyFavouritesLook();
     void ShowTrackInfoFor(const TPList& entry, bool playing);
@@ -141,7 +142,7 @@ private:
     TForm2* about_ = nullptr;
     TForm3* trackInfo_ = nullptr;
     EqualiserPanel* equaliserPanel_ = nullptr;
-    QLabel* statusLine_ = nullptr;
+    TotalTimeLabel* statusLine_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     QList<QWidget*> tabPages_;
     QToolButton* compactToggle_ = nullptr;
@@ -149,7 +150,6 @@ private:
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QTimer* clockTimer_ = nullptr;
-    QTimer* meterTimer_ = nullptr;
 
     bool playOnStartDone_ = false;
     bool compact_ = false;

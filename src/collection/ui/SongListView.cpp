@@ -87,10 +87,19 @@ int PaintSongRow(QPainter* p, const QStyleOptionViewItem& option, const SongList
                  const QString& text, bool playing, const QPixmap& on, const QPixmap& off) {
     const QRect r = option.rect;
     p->save();
-    if (option.state & QStyle::State_Selected)
-        p->fillRect(r, option.palette.highlight());
-    else
-        p->fillRect(r, ColorFromRgbValue(look.Background));
+    const QColor background = ColorFromRgbValue(look.Background);
+    if (option.state & QStyle::State_Selected) {
+        // A dark bar tinted with the highlight and outlined in it: the row's
+        // text keeps its colour and stays readable, the playing colour too.
+        const QColor accent = option.palette.highlight().color();
+        auto mix = [](int a, int b) { return a + (b - a) / 5; };
+        p->fillRect(r, QColor(mix(background.red(), accent.red()), mix(background.green(), accent.green()),
+                              mix(background.blue(), accent.blue())));
+        p->setPen(accent);
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+    } else {
+        p->fillRect(r, background);
+    }
 
     QColor color = ColorFromRgbValue(playing ? look.PlayColor : look.TextColor);
     const QFontMetrics fm = option.fontMetrics;

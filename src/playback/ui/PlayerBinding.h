@@ -2,8 +2,9 @@
 // Connects the player display's controls to the playback engine: the user's
 // clicks and drags go to the engine, the engine's state is drawn on the
 // display (format line, performer, running title, time, lamps, position bar,
-// mode buttons, speaker picture, meters).
+// mode buttons, speaker picture, meters). The meter feed runs here too.
 #include <QObject>
+#include <QTimer>
 
 namespace tb {
 
@@ -14,6 +15,8 @@ class PlayerPanel;
 class PlayerBinding : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kMeterFeedMs = 33;
+
     // The binding lives as a child of the panel.
     PlayerBinding(PlayerPanel& panel, PlaybackEngine& engine, Collection& collection);
 
@@ -22,6 +25,15 @@ public:
     // Places the running title line and sets its texts for the playing song.
     void LayoutTitleLine();
     void RefreshTime();
+    // One tick of the meter feed: the playing stream's spectrum or levels.
+    void FeedMeters();
+    // A click on the meters: the next meter mode (kept in the settings).
+    void CycleMeterMode();
+
+signals:
+    // A double click on the running title or the performer line: track
+    // information of the playing song (`favourites`: the favourites play).
+    void TrackInfoRequested(bool favourites);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -30,9 +42,11 @@ private:
     PlayerPanel& panel_;
     PlaybackEngine& engine_;
     Collection& collection_;
-    QObject* muteImage_;  // compared only: it may be mid-destruction
+    // Compared only: they may be mid-destruction.
+    QObject* muteImage_;
+    QObject* artistLabel_;
     QString shownTitle_;
-    bool shownWide_ = false;
+    QTimer meterTimer_;
 };
 
 }  // namespace tb

@@ -1,6 +1,7 @@
 #include "playback/ui/PlayerPanel.h"
 
 #include "app/ui/Pictures.h"
+#include "controls/kvButton.h"
 #include "controls/kvColor.h"
 #include "controls/kvLed.h"
 #include "controls/kvLevel.h"
@@ -9,10 +10,12 @@
 #include "i18n/LanguageTable.h"
 #include "settings/UserSettings.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
-#include <QSlider>
+#include <QLinearGradient>
 #include <QPainter>
-#include <QToolButton>
+#include <QProxyStyle>
 
 namespace tb {
 
@@ -20,64 +23,16 @@ namespace {
 
 QColor Rgb(qint32 value) { return ColorFromRgbValue(static_cast<quint32>(value)); }
 
-QToolButton* PictureButton(QWidget* parent, const QString& picture, const QRect& geometry) {
-    auto* b = new QToolButton(parent);
-    b->setGeometry(geometry);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    // The mode pictures are strips of four 17 x 17 looks; the first is the plain one.
-    const QPixmap strip = LoadPicture(picture);
-    b->setIcon(QIcon(strip.copy(0, 0, strip.height(), strip.height())));
-    b->setIconSize(QSize(geometry.width(), geometry.height()));
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
-    return b;
-}
+// The lamps' colours: lime behind Play, aqua behind Pause.
+const QColor kPlayingLamp(0x00, 0xff, 0x00);
+const QColor kPausedLamp(0x00, 0xff, 0xff);
+constexpr int kFormatPixelSize = 10;
+constexpr int kFormatSmallest = 7;
 
-enum class Transport { Previous, Play, Stop, Pause, Next };
-
-// The transport glyphs, drawn light on the dark display.
-QIcon TransportIcon(Transport kind) {
-    QPixmap pm(28, 28);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xc8, 0xd2, 0xdc));
-    auto triangle = [&](qreal x0, qreal x1, qreal top, qreal bottom) {
-        const QPointF pts[3] = {{x0, top}, {x1, (top + bottom) / 2}, {x0, bottom}};
-        p.drawPolygon(pts, 3);
-    };
-    switch (kind) {
-    case Transport::Play: triangle(9, 21, 6, 22); break;
-    case Transport::Stop: p.drawRoundedRect(QRectF(8, 8, 12, 12), 1.5, 1.5); break;
-    case Transport::Pause:
-        p.drawRoundedRect(QRectF(8, 7, 4.5, 14), 1, 1);
-        p.drawRoundedRect(QRectF(15.5, 7, 4.5, 14), 1, 1);
-        break;
-    case Transport::Next:
-        triangle(6, 14, 8, 20);
-        triangle(14, 22, 8, 20);
-        p.drawRect(QRectF(22, 8, 2, 12));
-        break;
-    case Transport::Previous: {
-        p.drawRect(QRectF(4, 8, 2, 12));
-        const QPointF a[3] = {{14, 8}, {6, 14}, {14, 20}};
-        const QPointF b[3] = {{22, 8}, {14, 14}, {22, 20}};
-        p.drawPolygon(a, 3);
-        p.drawPolygon(b, 3);
-        break;
-    }
-    }
-    return QIcon(pm);
-}
-
-QToolButton* TransportButton(QWidget* parent, Transport kind, const QRect& geometry) {
-    auto* b = new QToolButton(parent);
-    b->setGeometry(geometry);
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setIcon(TransportIcon(kind));
-    b->setIconSize(QSize(14, 14));
+TkvButton* PictureButton(QWidget* parent, const QString& picture, const QPoint& at) {
+    auto* b = new TkvButton(parent);
+    b->move(at);
+    b->SetImage(LoadPictureImage(picture));
     return b;
 }
 
@@ -98,7 +53,51 @@ void SetTextColor(QLabel* label, const QColor& c) {
     label->setPalette(p);
 }
 
+// A piece of the display picture (the place of a control), scaled to the control.
+QImage CutDisplay(const QRect& piece, const QSize& size) {
+    return LoadPictureImage(QStringLiteral("display"))
+        .copy(piece)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Presses on the groove set the value where they land.
+class AbsoluteSetStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+        if (hint == SH_Slider_PageSetButtons) return Qt::NoButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 }  // namespace
+
+PlayerBar::PlayerBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    auto* style = new AbsoluteSetStyle(QApplication::style()->name());
+    style->setParent(this);
+    setStyle(style);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+PlayerLamp::PlayerLamp(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+void PlayerLamp::paintEvent(QPaintEvent*) {
+    // A glow that grows towards the bottom, where the button's lamp window is.
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    QColor faint = color_;
+    faint.setAlpha(60);
+    g.setColorAt(0.0, faint);
+    g.setColorAt(0.6, faint);
+    g.setColorAt(0.75, color_);
+    g.setColorAt(1.0, color_);
+    p.fillRect(rect(), g);
+}
 
 PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
     setFixedSize(259, 139);
@@ -112,8 +111,8 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
     kvLed1->SetTransparent(true);
     kvLed1->SetText(QStringLiteral("00:00"));
 
-    ArtistLabel = TextLabel(this, QPoint(88, 20), true);
-    ArtistLabel->resize(155, 14);
+    ArtistLabel = TextLabel(this, QPoint(88, 23), true);
+    ArtistLabel->resize(155, 13);
     VolumeLabel = TextLabel(this, QPoint(88, 28), true);
     VolumeLabel->resize(155, 14);
     VolumeLabel->hide();
@@ -121,46 +120,61 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
     kvRunningString1 = new TkvRunningString(this);
     kvRunningString1->setGeometry(88, 36, 155, 15);
 
+    // The spectrum: 26 columns 4 wide with 2 between, bars falling 3 pixels
+    // and peaks 1 pixel per frame, segments of 1 pixel with 1 between.
     kvSpectrum1 = new TkvSpectrum(this);
     kvSpectrum1->setGeometry(88, 53, 155, 21);
     kvSpectrum1->SetColumnCount(26);
     kvSpectrum1->SetColumnWidth(4);
     kvSpectrum1->SetSpace(2);
+    kvSpectrum1->SetSpeedPeakFall(1);
+    kvSpectrum1->SetSpeedLineFall(3);
+    kvSpectrum1->SetShowSegments(true);
+    kvSpectrum1->SetHeightSegment(1);
+    kvSpectrum1->SetSpaceSegment(1);
+    kvSpectrum1->SetShowInactive(false);
+    kvSpectrum1->hide();
 
+    // The level meters: segments 2 pixels wide, bars falling 8 pixels a frame.
     kvLevel1 = new TkvLevel(this);
     kvLevel1->setGeometry(88, 55, 155, 7);
     kvLevel2 = new TkvLevel(this);
     kvLevel2->setGeometry(88, 66, 155, 7);
+    for (TkvLevel* level : {kvLevel1, kvLevel2}) {
+        level->SetSpeedLineFall(8);
+        level->SetShowSegments(true);
+        level->SetHeightSegment(2);
+        level->hide();
+    }
 
-    FormatLabel = TextLabel(this, QPoint(13, 56), false, 10);
-    FormatLabel->resize(72, 14);
+    FormatLabel = TextLabel(this, QPoint(13, 56), false, kFormatPixelSize);
+    FormatLabel->resize(kFormatWidth, 14);
 
-    PositionBar = new QSlider(Qt::Horizontal, this);
+    PositionBar = new PlayerBar(this);
     PositionBar->setGeometry(10, 77, 172, 15);
-    PositionBar->setFocusPolicy(Qt::NoFocus);
 
-    EqButton = PictureButton(this, QStringLiteral("Eq"), QRect(191, 81, 17, 17));
-    LoopButton = PictureButton(this, QStringLiteral("loop"), QRect(210, 81, 17, 17));
-    RandomButton = PictureButton(this, QStringLiteral("random"), QRect(229, 81, 17, 17));
+    EqButton = PictureButton(this, QStringLiteral("Eq"), QPoint(191, 81));
+    LoopButton = PictureButton(this, QStringLiteral("loop"), QPoint(210, 81));
+    RandomButton = PictureButton(this, QStringLiteral("random"), QPoint(229, 81));
 
-    PlayLamp = new QLabel(this);
-    PlayLamp->setGeometry(43, 101, 26, 2);
-    PauseLamp = new QLabel(this);
-    PauseLamp->setGeometry(96, 101, 24, 2);
-    PrevButton = TransportButton(this, Transport::Previous, QRect(18, 103, 24, 19));
-    PlayButton = TransportButton(this, Transport::Play, QRect(43, 103, 26, 19));
-    StopButton = TransportButton(this, Transport::Stop, QRect(70, 103, 25, 19));
-    PauseButton = TransportButton(this, Transport::Pause, QRect(96, 103, 24, 19));
-    NextButton = TransportButton(this, Transport::Next, QRect(121, 103, 24, 19));
+    // The lamps lie behind their buttons.
+    PlayLamp = new PlayerLamp(kPlayingLamp, this);
+    PlayLamp->setGeometry(43, 103, 26, 19);
+    PauseLamp = new PlayerLamp(kPausedLamp, this);
+    PauseLamp->setGeometry(96, 103, 24, 19);
+    PrevButton = PictureButton(this, QStringLiteral("prev"), QPoint(18, 103));
+    PlayButton = PictureButton(this, QStringLiteral("play"), QPoint(43, 103));
+    StopButton = PictureButton(this, QStringLiteral("stop"), QPoint(70, 103));
+    PauseButton = PictureButton(this, QStringLiteral("pause"), QPoint(96, 103));
+    NextButton = PictureButton(this, QStringLiteral("next"), QPoint(121, 103));
 
     MuteImage = new QLabel(this);
     MuteImage->setGeometry(170, 106, 16, 16);
     MuteImage->setPixmap(LoadPicture(QStringLiteral("sound_on")));
 
-    VolumeBar = new QSlider(Qt::Horizontal, this);
+    VolumeBar = new PlayerBar(this);
     VolumeBar->setGeometry(189, 107, 60, 15);
     VolumeBar->setRange(0, 100);
-    VolumeBar->setFocusPolicy(Qt::NoFocus);
 }
 
 void PlayerPanel::ApplySettings(const UserSettings& s) {
@@ -176,7 +190,7 @@ void PlayerPanel::ApplySettings(const UserSettings& s) {
         meter->SetShowPeaks(s.Peaks);
         meter->SetShowInactive(s.ShowInactive);
     }
-    ShowMeterMode(s.SpectrumRect);
+    ShowMeterMode(s.SpectrumRect, false);
 
     SetTextColor(ArtistLabel, Rgb(s.ArtistColor));
     SetTextColor(VolumeLabel, Rgb(s.VolumeColor));
@@ -197,43 +211,65 @@ void PlayerPanel::ApplySettings(const UserSettings& s) {
 }
 
 void PlayerPanel::ShowModes(bool eqOn, bool loopOn, bool randomOn) {
-    auto look = [](const char* on, const char* off, bool state) {
-        return QIcon(LoadPicture(QLatin1String(state ? on : off)).copy(0, 0, 17, 17));
+    // The buttons take another strip only when their mode changed (a new
+    // strip rebuilds the looks and would cut a fade short).
+    auto show = [](TkvButton* button, bool& shown, bool on, const char* pressed, const char* plain, bool force) {
+        if (!force && shown == on) return;
+        shown = on;
+        button->SetImage(LoadPictureImage(QLatin1String(on ? pressed : plain)));
+        button->UpdateImages();
     };
-    EqButton->setIcon(look("EqPress", "Eq", eqOn));
-    LoopButton->setIcon(look("loopPress", "loop", loopOn));
-    RandomButton->setIcon(look("randomPress", "random", randomOn));
+    const bool force = !modesShown_;
+    modesShown_ = true;
+    show(EqButton, eqOn_, eqOn, "EqPress", "Eq", force);
+    show(LoopButton, loopOn_, loopOn, "loopPress", "loop", force);
+    show(RandomButton, randomOn_, randomOn, "randomPress", "random", force);
 }
 
-void PlayerPanel::ShowMeterMode(int mode) {
+void PlayerPanel::ShowMeterMode(int mode, bool shown) {
     if (mode == 0) kvSpectrum1->SetShowSegments(false);
     if (mode == 1) kvSpectrum1->SetShowSegments(true);
-    const bool levels = mode == 2;
-    kvSpectrum1->setVisible(!levels);
-    kvLevel1->setVisible(levels);
-    kvLevel2->setVisible(levels);
+    const bool spectrum = mode == 0 || mode == 1;
+    kvSpectrum1->setVisible(shown && spectrum);
+    kvLevel1->setVisible(shown && !spectrum);
+    kvLevel2->setVisible(shown && !spectrum);
+}
+
+void PlayerPanel::ShowFormat(const QString& text) {
+    QFont f = FormatLabel->font();
+    int size = kFormatPixelSize;
+    for (; size > kFormatSmallest; --size) {
+        f.setPixelSize(size);
+        if (QFontMetrics(f).horizontalAdvance(text) <= kFormatWidth) break;
+    }
+    f.setPixelSize(size);
+    FormatLabel->setFont(f);
+    FormatLabel->setText(text);
+    const int width = QFontMetrics(f).horizontalAdvance(text) + 2;
+    FormatLabel->resize(qMax(kFormatWidth, width), FormatLabel->height());
+}
+
+void PlayerPanel::PlaceTitleLine(bool wide) {
+    const int top = wide ? 27 : 35;
+    kvRunningString1->move(kvRunningString1->x(), kvSpectrum1->y() - (wide ? 25 : 17));
+    kvRunningString1->SetBackPicture(CutDisplay(QRect(QPoint(87, top), QPoint(246, top + 15)), kvRunningString1->size()));
 }
 
 void PlayerPanel::ApplyLanguage(const LanguageTable& t) {
-    PositionBar->setToolTip(t.LookUpText(QStringLiteral("seeking")));
-    EqButton->setToolTip(t.LookUpText(QStringLiteral("eq")));
-    LoopButton->setToolTip(t.LookUpText(QStringLiteral("loopPlay")));
-    RandomButton->setToolTip(t.LookUpText(QStringLiteral("randomPlay")));
-    MuteImage->setToolTip(t.LookUpText(QStringLiteral("SoundOff")));
-    VolumeBar->setToolTip(t.LookUpText(QStringLiteral("Vollevel")));
+    const std::pair<QWidget*, const char*> hints[] = {
+        {PositionBar, "seeking"}, {EqButton, "eq"},        {LoopButton, "loopPlay"}, {RandomButton, "randomPlay"},
+        {MuteImage, "SoundOff"},  {VolumeBar, "Vollevel"}, {PrevButton, "PrevHint"}, {PlayButton, "PlayHint"},
+        {StopButton, "StopHint"}, {PauseButton, "PauseHint"}, {NextButton, "NextHint"}, {kvLed1, "TimeHint"},
+    };
+    for (const auto& [widget, key] : hints) widget->setToolTip(t.LookUpText(QLatin1String(key)));
 }
 
 void PlayerPanel::GiveBackgrounds() {
-    const QImage display = LoadPictureImage(QStringLiteral("display"));
-    auto cut = [&](int x0, int x1, int y0, int y1, const QSize& size) {
-        return display.copy(QRect(QPoint(x0, y0), QPoint(x1, y1)))
-            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    };
-    kvRunningString1->SetBackPicture(cut(87, 246, 35, 50, kvRunningString1->size()));
+    PlaceTitleLine(false);
     kvRunningString1->SetBackPicOverAlpha(LoadPictureImage(QStringLiteral("audiofon")));
-    kvSpectrum1->SetBackPicture(cut(87, 246, 53, 74, kvSpectrum1->size()));
-    kvLevel1->SetBackPicture(cut(87, 246, 54, 61, kvLevel1->size()));
-    kvLevel2->SetBackPicture(cut(87, 246, 65, 72, kvLevel2->size()));
+    kvSpectrum1->SetBackPicture(CutDisplay(QRect(QPoint(87, 53), QPoint(246, 74)), kvSpectrum1->size()));
+    kvLevel1->SetBackPicture(CutDisplay(QRect(QPoint(87, 54), QPoint(246, 61)), kvLevel1->size()));
+    kvLevel2->SetBackPicture(CutDisplay(QRect(QPoint(87, 65), QPoint(246, 72)), kvLevel2->size()));
 }
 
 }  // namespace tb
