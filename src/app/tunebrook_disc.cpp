@@ -585,6 +585,8 @@ int Play(const QStringList& args) {
             QThread::msleep(100);
         engine.Tick();
     }
+    // The sound card still holds the last block or two of the song.
+    if (!haveOut) QThread::msleep(250);
     engine.FreeStream();
     AudioLibrary::Free();
     return kOk;

@@ -2,8 +2,11 @@
 
 #include "app/DiscFiles.h"
 #include "app/TextDecoding.h"
+#include "collection/SongList.h"
 
 #include <QFile>
+
+#include <algorithm>
 
 namespace tb {
 
@@ -39,6 +42,15 @@ QString ReadCueValue(const QString& line, const QString& keyword, bool timeMode)
         if (quote < from) return {};
         return t.mid(from, quote - from);
     }
+    const qint64 frames = ReadCueFrames(line, keyword);
+    if (frames < 0) return {};
+    return QString::number(frames / 75);
+}
+
+qint64 ReadCueFrames(const QString& line, const QString& keyword) {
+    const QString t = Trimmed(line);
+    const qsizetype from = keyword.size();
+    if (from > t.size()) return -1;
     // mm:ss:ff, minutes of two digits or more.
     qsizetype i = from;
     qint64 minutes = 0;
@@ -48,11 +60,19 @@ QString ReadCueValue(const QString& line, const QString& keyword, bool timeMode)
         ++i;
         ++digits;
     }
-    if (digits == 0 || i + 2 >= t.size() || t.at(i) != QLatin1Char(':')) return {};
-    const QChar s1 = t.at(i + 1), s2 = t.at(i + 2);
-    if (s1.unicode() < '0' || s1.unicode() > '9' || s2.unicode() < '0' || s2.unicode() > '9') return {};
-    const int seconds = (s1.unicode() - '0') * 10 + (s2.unicode() - '0');
-    return QString::number(minutes * 60 + seconds);
+    const auto digit = [&](qsizetype k) {
+        return k < t.size() && t.at(k).unicode() >= '0' && t.at(k).unicode() <= '9';
+    };
+    if (digits == 0 || i + 2 >= t.size() || t.at(i) != QLatin1Char(':')) return -1;
+    if (!digit(i + 1) || !digit(i + 2)) return -1;
+    const int seconds = (t.at(i + 1).unicode() - '0') * 10 + (t.at(i + 2).unicode() - '0');
+    int frames = 0;
+    if (i + 3 < t.size() && t.at(i + 3) == QLatin1Char(':') && digit(i + 4)) {
+        frames = t.at(i + 4).unicode() - '0';
+        if (digit(i + 5)) frames = frames * 10 + (t.at(i + 5).unicode() - '0');
+        frames = std::min(frames, 74);
+    }
+    return (minutes * 60 + seconds) * 75 + frames;
 }
 
 QString FindSiblingAudio(const QStringList& folderFiles, const QString& name) {
@@ -117,16 +137,47 @@ std::optional<QList<CueTrack>> ReadCueTracks(const QStringList& lines, const QSt
             if (line.contains(kCueTitle)) cur.Title = ReadCueValue(line, kCueTitle, false);
             if (line.contains(kCuePerformer)) cur.Performer = ReadCueValue(line, kCuePerformer, false);
             if (line.contains(kCueIndex)) {
-                const QString v = ReadCueValue(line, kCueIndex, true);
-                if (v.isEmpty()) return std::nullopt;
-                cur.Start = v.toInt();
+                const qint64 frames = ReadCueFrames(line, kCueIndex);
+                if (frames < 0) return std::nullopt;
+                cur.Start = int(frames / 75);
+                cur.StartFrames = frames;
             }
             tracks[tracks.size() - 2].End = cur.Start;
+            tracks[tracks.size() - 2].EndFrames = cur.StartFrames;
         }
     }
     tracks.removeFirst();
-    if (!tracks.isEmpty()) tracks.last().End = int(imageMs < 0 ? -1 : imageMs / 1000);
+    if (!tracks.isEmpty()) {
+        tracks.last().End = int(imageMs < 0 ? -1 : imageMs / 1000);
+        tracks.last().EndFrames = -1;
+    }
     return tracks;
+}
+
+bool ResolveExactCueTimes(TPList& entry, const QString& musicFolder) {
+    if (!entry.IsCue || entry.CueSheet.isEmpty()) return false;
+    QString sheet = entry.CueSheet;
+    sheet.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (sheet.startsWith(QLatin1Char('/'))) sheet.remove(0, 1);
+    const auto lines = LoadCueLines(musicFolder + QLatin1Char('/') + sheet);
+    if (!lines) return false;
+    const auto tracks = ReadCueTracks(*lines, entry.CueSheet, -1000);
+    if (!tracks) return false;
+    const CueTrack* match = nullptr;
+    int sameStart = 0;
+    for (const CueTrack& k : *tracks) {
+        if (k.Start != entry.CueStart || k.StartFrames < 0) continue;
+        ++sameStart;
+        if (k.Title == entry.Title) {
+            match = &k;
+            break;
+        }
+        if (!match) match = &k;
+    }
+    if (!match || (match->Title != entry.Title && sameStart != 1)) return false;
+    entry.CueStartFrames = match->StartFrames;
+    entry.CueEndFrames = match->EndFrames;
+    return true;
 }
 
 }  // namespace tb

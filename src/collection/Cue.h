@@ -29,6 +29,12 @@ QString CueTrackKeyword(int n);
 // the minutes may have more than two digits (100:05:00 is 6005). A time that
 // cannot be read gives an empty text.
 QString ReadCueValue(const QString& line, const QString& keyword, bool timeMode);
+// The same time at its full precision, in CD frames (75 a second): "mm:ss:ff"
+// after the keyword; a missing or unreadable frame field counts 0. -1 when
+// the minutes and seconds cannot be read.
+qint64 ReadCueFrames(const QString& line, const QString& keyword);
+// CD frames (1/75 s) to seconds.
+constexpr double CueFramesToSeconds(qint64 frames) { return double(frames) / 75.0; }
 
 // A sheet written for one image format describing the same album in another:
 // the first of base + ".ape", ".flac", ".mp3", ".ogg", ".wav", ".wma" that
@@ -67,6 +73,11 @@ struct CueTrack {
     QString Title;
     int Start = 0;   // seconds
     int End = 0;     // seconds
+    // The same at full precision, in CD frames: -1 for a track without an
+    // INDEX 01, and as the end of a track that runs to the end of the image
+    // (the last track, or one followed by a track without a start).
+    qint64 StartFrames = -1;
+    qint64 EndFrames = -1;
 };
 
 // The tracks of a sheet, in order. `cueSheet` is stored in every track;
@@ -75,5 +86,13 @@ struct CueTrack {
 // read: such a sheet yields no tracks at all.
 std::optional<QList<CueTrack>> ReadCueTracks(const QStringList& lines, const QString& cueSheet,
                                              qint64 imageMs);
+
+struct TPList;
+// Gives a CUE entry that carries only whole seconds (a favourites entry) the
+// exact times of its track, read again from its sheet below `musicFolder`:
+// the track with the entry's start second and title, else the only track with
+// that start second. False (the entry unchanged) when the sheet is gone or no
+// track matches.
+bool ResolveExactCueTimes(TPList& entry, const QString& musicFolder);
 
 }  // namespace tb

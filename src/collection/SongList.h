@@ -28,6 +28,11 @@ struct TPList {
     QString TextPath;          // full path of the song text without extension
     int CueStart = 0;          // seconds; plain files 0
     int CueEnd = 0;            // seconds; -1 when the image length is unknown
+    // The track's exact start and end in CD frames (1/75 s), for playing.
+    // Start -1: only the whole seconds above are known. End -1: the track
+    // runs to the end of the image (with the start known).
+    qint64 CueStartFrames = -1;
+    qint64 CueEndFrames = -1;
     QString Duration;          // " mm:ss", empty when lengths are not read
     bool TitleClipped = false; // set by the list drawing when the title did not fit
 

@@ -211,6 +211,8 @@ void SongListBuild::State::Assemble(const Task& t) {
         e.TextPath = TextBase(src) + k.Title;
         e.CueStart = k.Start;
         e.CueEnd = k.End;
+        e.CueStartFrames = k.StartFrames;
+        e.CueEndFrames = k.EndFrames;
         if (Options.AllTime) e.Duration = DurationText(qint64(k.End - k.Start) * 1000);
         Pending.Entries.append(std::move(e));
     }

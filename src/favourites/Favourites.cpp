@@ -1,5 +1,6 @@
 #include "favourites/Favourites.h"
 
+#include "collection/Cue.h"
 #include "collection/Fields.h"
 
 namespace tb {
@@ -121,6 +122,9 @@ void FavouritesStore::LoadFavourites() {
 bool FavouritesStore::ParseFavouriteLine(const QString& line) {
     std::optional<TPList> e = DecodeFavouriteLine(line, MusicPrefix());
     if (!e) return false;
+    // The file keeps whole seconds; the sheet gives a CUE track its exact
+    // times for playing (when the sheet is gone, the seconds serve).
+    if (e->IsCue) ResolveExactCueTimes(*e, musicPath_);
     e->Number = QString::number(EntryCount + 1);
     AddEntry(*e);
     return true;

@@ -20,6 +20,8 @@ TPList CopyOfSong(const TPList& song, bool enabled) {
     e.Performer = song.Performer;
     e.CueStart = song.CueStart;
     e.CueEnd = song.CueEnd;
+    e.CueStartFrames = song.CueStartFrames;
+    e.CueEndFrames = song.CueEndFrames;
     e.CueSheet = song.CueSheet;
     return e;
 }

@@ -113,6 +113,9 @@ public:
     void ApplyEqualiser(AudioLibrary::Handle stream);
     // The current stream was freed: its effects are gone with it.
     void StreamFreed();
+    // The current stream ended and `stream`, prepared after it, took over
+    // without a gap: the effects moved across with it and stay as they are.
+    void StreamHandedOver(AudioLibrary::Handle stream) { stream_ = stream; }
     // The on/off button.
     void ToggleEqualiser();
     void SetOn(bool on);

@@ -1,9 +1,11 @@
 #include "playback/PlaybackEngine.h"
 
 #include "app/Session.h"
+#include "collection/Cue.h"
 #include "collection/Fields.h"
 #include "playback/Equaliser.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -25,6 +27,9 @@ int Round(double x) { return int(std::clamp<qint64>(Round64(x), -2000000000, 200
 // m:ss of a number of seconds (minutes within the hour).
 QString MinSec(double seconds) { return FormatTime(2, Round64(seconds * 1000.0)); }
 
+// Bytes of one sample frame of a decoded stream (32-bit float samples).
+qint64 FrameBytesOf(const AudioLibrary::ChannelInfo& info) { return qint64(std::max<quint32>(info.chans, 1)) * 4; }
+
 const QString kLead = QStringLiteral("   .:: ");
 const QString kTrail = QStringLiteral(" ::.   ");
 
@@ -38,6 +43,9 @@ PlaybackEngine::PlaybackEngine(Collection& collection, Equaliser* equaliser, QOb
       eq_(equaliser) {
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &PlaybackEngine::Tick);
+    boundary_.setSingleShot(true);
+    boundary_.setTimerType(Qt::PreciseTimer);
+    connect(&boundary_, &QTimer::timeout, this, &PlaybackEngine::Tick);
     volume_ = std::clamp(int(session_.Settings().VolumeLevel), 0, 100);
     savedVolume_ = volume_;
     collection_.SetPlayback(this);
@@ -45,7 +53,8 @@ PlaybackEngine::PlaybackEngine(Collection& collection, Equaliser* equaliser, QOb
 }
 
 PlaybackEngine::~PlaybackEngine() {
-    // The equaliser may be gone already: free the stream without telling it.
+    // The equaliser may be gone already: free the streams without telling it.
+    if (next_.stream) AudioLibrary::StreamFree(next_.stream);
     if (stream_) AudioLibrary::StreamFree(stream_);
 }
 
@@ -100,10 +109,12 @@ void PlaybackEngine::ShowMeters() {
 }
 
 void PlaybackEngine::ReleaseStream() {
+    DropPrepared();
     if (!stream_) return;
     AudioLibrary::ChannelStop(stream_);
     AudioLibrary::StreamFree(stream_);
     stream_ = 0;
+    streamRate_ = 0;
     if (eq_) eq_->StreamFreed();
 }
 
@@ -125,9 +136,10 @@ void PlaybackEngine::PlayCurrent() {
     ShowMeters();
     lists_.PlayingIndex = lists_.SongOrder.at(row).Index;
     ReleaseStream();
-    const TPList entry = *SongAt(row);
-    if (!OpenEntry(entry)) return;
-    AfterOpen(row, false);
+    TPList entry = *SongAt(row);
+    stream_ = OpenStream(entry);
+    if (!stream_) return;
+    StartSong(row, false, entry, false);
 }
 
 void PlaybackEngine::PlayCurrentFavourite() {
@@ -147,23 +159,72 @@ void PlaybackEngine::PlayCurrentFavourite() {
     }
     ShowMeters();
     playingFavourite_ = FavouriteIndex(row);
-    const TPList entry = *FavouriteAt(row);
-    if (!OpenEntry(entry)) return;
-    emit FavouriteSelected(row);
-    AfterOpen(row, true);
+    TPList entry = *FavouriteAt(row);
+    stream_ = OpenStream(entry);
+    if (!stream_) return;
+    StartSong(row, true, entry, false);
 }
 
-bool PlaybackEngine::OpenEntry(const TPList& entry) {
+AudioLibrary::Handle PlaybackEngine::OpenStream(TPList& entry) const {
     using namespace AudioLibrary;
+    // A favourites entry keeps whole seconds only: its sheet gives the
+    // exact times again.
+    if (entry.IsCue && entry.CueStartFrames < 0) ResolveExactCueTimes(entry, session_.Layout().MusicPath());
     const Handle h = StreamCreateFile(entry.Path, UNICODE_FLAG);
-    if (!h) return false;
-    stream_ = h;
+    if (h) ChannelSetAttribute(h, ATTRIB_VOL, float(volume_) / 100.0f);
+    return h;
+}
+
+QString PlaybackEngine::PerformerOfPath(const QString& path) const {
+    // The performer folder: the first folder below the music folder, else
+    // the folder above the album's.
+    const QString music = QDir::cleanPath(session_.Layout().MusicPath()) + QLatin1Char('/');
+    const QString clean = QDir::cleanPath(path);
+    if (clean.startsWith(music, Qt::CaseInsensitive)) {
+        const QStringList parts = clean.mid(music.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (parts.size() >= 2) return parts.first();
+    }
+    return QFileInfo(QFileInfo(clean).path()).dir().dirName();
+}
+
+PlaybackEngine::Segment PlaybackEngine::SegmentOf(const TPList& entry) const {
+    Segment seg;
+    if (!entry.IsCue || streamRate_ <= 0) return seg;
+    const qint64 rate = streamRate_;
+    if (entry.CueStartFrames >= 0) {
+        seg.Start = entry.CueStartFrames * rate / 75;
+        seg.End = entry.CueEndFrames >= 0 ? entry.CueEndFrames * rate / 75 : -1;
+    } else {
+        // Whole seconds only; a track without a known end runs to the end of
+        // the file.
+        seg.Start = qint64(std::max(entry.CueStart, 0)) * rate;
+        seg.End = entry.CueEnd > 0 && entry.CueEnd > entry.CueStart ? qint64(entry.CueEnd) * rate : -1;
+    }
+    return seg;
+}
+
+void PlaybackEngine::StartSong(int row, bool favourites, const TPList& entry, bool seamless) {
+    using namespace AudioLibrary;
+    const Handle h = stream_;
     playing_ = entry;
     hasPlaying_ = true;
+    if (favourites) {
+        session_.FavouritePosition = row;
+        playingFavourite_ = FavouriteIndex(row);
+    } else {
+        session_.PlayRow = row;
+        lists_.PlayingIndex = lists_.SongOrder.at(row).Index;
+    }
+    ShowMeters();
+
+    ChannelInfo info;
+    ChannelGetInfo(h, &info);
+    streamRate_ = int(info.freq);
+    frameBytes_ = FrameBytesOf(info);
+    seg_ = SegmentOf(entry);
 
     const QString ext = QFileInfo(entry.Path).suffix();
-    ChannelSetAttribute(h, ATTRIB_VOL, float(volume_) / 100.0f);
-    if (session_.ResumePending) {
+    if (!seamless && session_.ResumePending) {
         session_.ResumePending = false;
         ChannelSetPosition(h, ChannelSeconds2Bytes(h, session_.ResumeSeconds));
     }
@@ -171,6 +232,9 @@ bool PlaybackEngine::OpenEntry(const TPList& entry) {
     const qint64 fileSize = StreamGetFilePosition(h, FILEPOS_END);
     const int bitrate = length > 0 ? Round(double(fileSize) / (length * 125.0)) : 0;
     const QString kbps = QString::number(bitrate) + QStringLiteral(" Kbps") + QStringLiteral("-") + ext;
+    // Favourites, and the whole-disc list, have no one performer in the
+    // selector: the song's own performer folder stands in.
+    const bool ownPerformer = favourites || collection_.Performers().OnLastItem();
 
     bool caption = true;
     if (entry.IsCue) {
@@ -178,7 +242,7 @@ bool PlaybackEngine::OpenEntry(const TPList& entry) {
         // A track without a known end runs to the end of the file.
         posMax_ = entry.CueEnd > entry.CueStart ? entry.CueEnd : std::max(entry.CueStart, Round(length));
         // A CUE track always starts at its own beginning, a resume too.
-        ChannelSetPosition(h, ChannelSeconds2Bytes(h, entry.CueStart));
+        if (!seamless) ChannelSetPosition(h, seg_.Start * FrameBytesOf(info));
         formatLine_ = kbps;
         performerLine_ = entry.Performer;
         playingTitle_ = entry.Title + QStringLiteral(" (") + entry.Duration.trimmed() + QStringLiteral(")");
@@ -186,15 +250,14 @@ bool PlaybackEngine::OpenEntry(const TPList& entry) {
         posMin_ = 0;
         posMax_ = Round(length);
         if (ext.toUpper() == QLatin1String("WAV")) {
-            ChannelInfo info;
-            ChannelGetInfo(h, &info);
             formatLine_ = QString::number(info.freq) + QStringLiteral(" Hz") + QStringLiteral("-") + ext;
-            performerLine_ = collection_.Performers().Text();
+            performerLine_ = ownPerformer ? PerformerOfPath(entry.Path) : collection_.Performers().Text();
             playingTitle_ = entry.Title + QStringLiteral(" (") + MinSec(length) + QStringLiteral(")");
             caption = false;
         } else {
             formatLine_ = kbps;
             performerLine_ = ChannelGetTags(h, "%ARTI");
+            if (performerLine_.isEmpty() && ownPerformer) performerLine_ = PerformerOfPath(entry.Path);
             QString title = ChannelGetTags(h, "%TITL");
             if (title.isEmpty()) title = entry.Title;
             playingTitle_ = title + QStringLiteral(" (") + MinSec(length) + QStringLiteral(")");
@@ -207,16 +270,19 @@ bool PlaybackEngine::OpenEntry(const TPList& entry) {
     titleVisible_ = true;
     performerVisible_ = !TitleLayout().Wide;
     volumeLabelVisible_ = false;
-    if (eq_) eq_->ApplyEqualiser(h);
-
-    ChannelPlay(h, false);
+    if (!seamless) {
+        if (eq_) eq_->ApplyEqualiser(h);
+        ChannelPlay(h, false);
+    }
     SetTick(true);
     pos_ = posMin_;
     playLamp_ = true;
     pauseLamp_ = false;
     taskbarPaused_ = false;
     thumbPicture_ = 2;
-    return true;
+    if (favourites) emit FavouriteSelected(row);
+    AfterOpen(row, favourites);
+    PlanNext();
 }
 
 void PlaybackEngine::AfterOpen(int row, bool favourites) {
@@ -226,35 +292,181 @@ void PlaybackEngine::AfterOpen(int row, bool favourites) {
     emit SongStarted(row, favourites);
 }
 
+// ---- What comes next -----------------------------------------------------------------
+
+bool PlaybackEngine::FindNext(Planned& next) {
+    next = Planned{};
+    if (FavouritesPlayMode()) {
+        // Favourites end at their last row.
+        const int rows = FavouriteRows();
+        for (int r = session_.FavouritePosition + 1; r < rows; ++r) {
+            const TPList* e = FavouriteAt(r);
+            if (e && e->Enabled) {
+                next = Planned{true, r, true, *e, 0};
+                return true;
+            }
+        }
+        return false;
+    }
+    if (session_.Building) return false;
+    const int rows = int(lists_.SongOrder.size());
+    auto firstEnabledFrom = [&](int from) {
+        for (int r = from; r < rows; ++r) {
+            const TPList* e = SongAt(r);
+            if (e && e->Enabled) return r;
+        }
+        return -1;
+    };
+    int r = firstEnabledFrom(session_.PlayRow + 1);
+    // Endless play starts over at the top; the end of a song on the last row
+    // goes to row 0 and on from there.
+    if (r < 0 && LoopOn() && session_.PlayRow >= rows - 1) r = firstEnabledFrom(0);
+    if (r < 0) return false;
+    next = Planned{true, r, false, *SongAt(r), 0};
+    return true;
+}
+
+bool PlaybackEngine::SamePlan(const Planned& a, const Planned& b) const {
+    return a.valid == b.valid && a.row == b.row && a.favourites == b.favourites && a.entry.Path == b.entry.Path &&
+           a.entry.IsCue == b.entry.IsCue && a.entry.CueStart == b.entry.CueStart &&
+           a.entry.CueStartFrames == b.entry.CueStartFrames;
+}
+
+bool PlaybackEngine::Contiguous(const TPList& next) const {
+    if (!hasPlaying_ || !playing_.IsCue || !next.IsCue || next.Path != playing_.Path) return false;
+    if (seg_.End < 0) return false;
+    return SegmentOf(next).Start == seg_.End;
+}
+
+void PlaybackEngine::DropPrepared() {
+    if (next_.stream) {
+        if (stream_) AudioLibrary::ChannelSetNext(stream_, 0);
+        AudioLibrary::StreamFree(next_.stream);
+    }
+    next_ = Planned{};
+}
+
+void PlaybackEngine::PlanNext() {
+    using namespace AudioLibrary;
+    if (!stream_ || !tickOn_) {
+        DropPrepared();
+        return;
+    }
+    Planned want;
+    if (!FindNext(want)) {
+        DropPrepared();
+        ChannelSetEnd(stream_, seg_.End >= 0 ? seg_.End * frameBytes_ : -1);
+        return;
+    }
+    if (Contiguous(want.entry)) {
+        // The next track of the image: the stream goes on through the join.
+        if (next_.stream || !SamePlan(next_, want)) DropPrepared();
+        next_ = want;
+        ChannelSetEnd(stream_, -1);
+        return;
+    }
+    ChannelSetEnd(stream_, seg_.End >= 0 ? seg_.End * frameBytes_ : -1);
+    if (next_.stream && SamePlan(next_, want)) return;
+    DropPrepared();
+    // Another file, or another part of this one: opened shortly before the
+    // end, so that it is decoded ahead when the current stream runs out.
+    const qint64 end = seg_.End >= 0 ? seg_.End : ChannelGetLength(stream_) / std::max<qint64>(frameBytes_, 1);
+    const qint64 left = end - HeardFrame();
+    if (streamRate_ <= 0 || left * 1000 > qint64(kPrepareAheadMs) * streamRate_) return;
+    TPList entry = want.entry;
+    const Handle h = OpenStream(entry);
+    if (!h) return;   // the tick passes over it when the current stream ends
+    if (entry.IsCue) {
+        ChannelInfo info;
+        ChannelGetInfo(h, &info);
+        const qint64 start = entry.CueStartFrames >= 0 ? entry.CueStartFrames * info.freq / 75
+                                                       : qint64(std::max(entry.CueStart, 0)) * info.freq;
+        ChannelSetPosition(h, start * FrameBytesOf(info));
+    }
+    want.entry = entry;
+    want.stream = h;
+    next_ = want;
+    ChannelSetNext(stream_, h);
+}
+
+bool PlaybackEngine::TakeOverIfDue() {
+    using namespace AudioLibrary;
+    if (!next_.valid || !stream_) return false;
+    Planned want;
+    const bool wanted = FindNext(want) && SamePlan(want, next_);
+    if (next_.stream) {
+        // The audio library switched streams when the current one ran out.
+        if (ChannelIsActive(stream_) != ACTIVE_STOPPED) return false;
+        if (ChannelIsActive(next_.stream) == ACTIVE_STOPPED) return false;
+        if (!wanted) {
+            DropPrepared();
+            return false;
+        }
+        const Planned taken = next_;
+        next_ = Planned{};
+        StreamFree(stream_);
+        stream_ = taken.stream;
+        if (eq_) eq_->StreamHandedOver(stream_);
+        StartSong(taken.row, taken.favourites, taken.entry, true);
+        return true;
+    }
+    // The next track of the image begins where the current one ends.
+    if (seg_.End < 0 || HeardFrame() < seg_.End || ChannelIsActive(stream_) == ACTIVE_STOPPED) return false;
+    if (!wanted) {
+        next_ = Planned{};
+        return false;
+    }
+    const Planned taken = next_;
+    next_ = Planned{};
+    StartSong(taken.row, taken.favourites, taken.entry, true);
+    return true;
+}
+
+void PlaybackEngine::ScheduleBoundary() {
+    // The tick comes every 100 ms; the end of a track falls between two, so
+    // the song start is done at the moment it becomes audible.
+    if (!timerDriven_ || !tickOn_ || !stream_ || streamRate_ <= 0 || paused_) return;
+    const qint64 end = seg_.End >= 0 ? seg_.End : AudioLibrary::ChannelGetLength(stream_) / std::max<qint64>(frameBytes_, 1);
+    const qint64 ms = (end - HeardFrame()) * 1000 / streamRate_;
+    if (ms >= 0 && ms < kTickMs) boundary_.start(int(ms) + 1);
+}
+
 // ---- The play tick -------------------------------------------------------------------
 
-double PlaybackEngine::StreamSeconds() const {
-    if (!stream_) return 0.0;
+qint64 PlaybackEngine::HeardFrame() const {
+    if (!stream_) return 0;
     const qint64 bytes = AudioLibrary::ChannelGetPosition(stream_);
-    if (bytes < 0) return 0.0;
-    return std::max(0.0, AudioLibrary::ChannelBytes2Seconds(stream_, bytes));
+    return bytes < 0 ? 0 : bytes / std::max<qint64>(frameBytes_, 1);
+}
+
+double PlaybackEngine::StreamSeconds() const {
+    if (!stream_ || streamRate_ <= 0) return 0.0;
+    return double(HeardFrame()) / streamRate_;
 }
 
 bool PlaybackEngine::FollowStream() {
+    if (TakeOverIfDue()) return false;
     const bool active = IsPlaying();
     const double at = StreamSeconds();
     if (active && !positionHeld_) pos_ = Round(at);
     const bool cue = hasPlaying_ && playing_.IsCue;
-    const bool cueEnd = cue && playing_.CueEnd > 0;
-    const double elapsed = cue ? at - playing_.CueStart : at;
+    const double rate = std::max(streamRate_, 1);
+    const double start = cue ? double(seg_.Start) / rate : 0.0;
+    const bool cueEnd = cue && seg_.End >= 0;
+    const double elapsed = std::max(0.0, at - start);
     if (!RemainingMode())
         timeText_ = MinSec(elapsed);
     else if (cueEnd)
-        timeText_ = QStringLiteral("-") + MinSec(playing_.CueEnd - at);
+        timeText_ = QStringLiteral("-") + MinSec(std::max(0.0, double(seg_.End) / rate - at));
     else
         // Plain songs: the bar's end less the elapsed time; a CUE track
         // without a known end counts down to the end of the file.
         timeText_ = QStringLiteral("-") + FormatTime(2, qint64(posMax_) * 1000 - Round64(at * 1000.0));
     emit TimeChanged();
     if (!active) return true;
-    // A CUE track ends when the position reaches or passes its end (a stall
-    // may jump over the exact second).
-    return cueEnd && Round(at) >= playing_.CueEnd;
+    // A CUE track ends when what is heard reaches its end (a stall may jump
+    // over it).
+    return cueEnd && HeardFrame() >= seg_.End;
 }
 
 void PlaybackEngine::Tick() {
@@ -266,6 +478,8 @@ void PlaybackEngine::Tick() {
     if (session_.Building) return;
     taskbarValue_ = pos_;
     if (FollowStream()) Advance();
+    else PlanNext();
+    ScheduleBoundary();
 }
 
 void PlaybackEngine::Advance() {
@@ -285,7 +499,11 @@ void PlaybackEngine::Advance() {
 }
 
 void PlaybackEngine::FavouritesTick() {
-    if (!FollowStream()) return;
+    if (!FollowStream()) {
+        PlanNext();
+        ScheduleBoundary();
+        return;
+    }
     int& row = session_.FavouritePosition;
     if (row >= FavouriteRows() - 1) {
         StopPlay();
@@ -317,6 +535,8 @@ void PlaybackEngine::StopPlay() {
     session_.PerformerMarkRow = -1;
     session_.PlayAlbum.clear();
     emit collection_.MarksChanged();
+    DropPrepared();
+    boundary_.stop();
     if (stream_) {
         AudioLibrary::ChannelStop(stream_);
         AudioLibrary::ChannelSetPosition(stream_, 0);
@@ -507,10 +727,14 @@ void PlaybackEngine::SeekPressed() { positionHeld_ = true; }
 void PlaybackEngine::SeekReleased(int seconds) {
     if (posMax_ >= posMin_) seconds = std::clamp(seconds, posMin_, posMax_);
     pos_ = seconds;
+    // What was prepared for the end of the song is opened again when the
+    // new position comes near it.
+    DropPrepared();
     if (stream_)
         AudioLibrary::ChannelSetPosition(stream_, AudioLibrary::ChannelSeconds2Bytes(stream_, seconds));
     positionHeld_ = false;
     emit TimeChanged();
+    PlanNext();
 }
 
 // ---- Display -----------------------------------------------------------------------

@@ -10,9 +10,18 @@
 // and forwards the user's clicks to the operations.
 //
 // Time: Tick() is the body of the play tick. By default the engine runs it
-// from its own 100 ms timer while playing; tests and the command-line player
-// switch that off (SetTimerDriven(false)) and call Tick() themselves, e.g.
-// alternating AudioLibrary::Render(4410) with Tick().
+// from its own 100 ms timer while playing, and once more at the moment the
+// playing track ends when that falls between two ticks; tests and the
+// command-line player switch that off (SetTimerDriven(false)) and call Tick()
+// themselves, e.g. alternating AudioLibrary::Render(4410) with Tick().
+//
+// Seamless playing: CUE tracks play at their exact INDEX times. When the row
+// that comes next is the next track of the same image, the stream simply goes
+// on and the display switches when the new track becomes audible. When it is
+// another file (or another part of an image), the engine opens it a few
+// seconds before the end and the audio library starts it on the sample after
+// the current stream's last one. Stop, Next, Previous, a double click, a seek
+// or a list change in between drop the prepared stream.
 #include "collection/Collection.h"
 #include "collection/SongList.h"
 #include "playback/audio/AudioLibrary.h"
@@ -165,6 +174,12 @@ public:
     void SetPerformerMeasure(std::function<int(const QString&)> measure);
     // Frees the current stream (program exit).
     void FreeStream();
+    // The stream prepared to follow the playing one (0: none, or the next
+    // track goes on in the same stream), and whether a next row is planned.
+    AudioLibrary::Handle PreparedStream() const { return next_.stream; }
+    bool NextPlanned() const { return next_.valid; }
+    // How long before the end of a song the next file is opened.
+    static constexpr int kPrepareAheadMs = 5000;
 
 signals:
     // Texts, visibility, lamps, position range: redraw the player display.
@@ -191,9 +206,42 @@ signals:
     void ModesChanged();
 
 private:
-    bool OpenEntry(const TPList& entry);
+    // Where the playing entry lies in its stream, in sample frames; end -1:
+    // at the end of the file.
+    struct Segment {
+        qint64 Start = 0;
+        qint64 End = -1;
+    };
+    // The row planned to play next, and its stream when it is another one.
+    struct Planned {
+        bool valid = false;
+        int row = -1;
+        bool favourites = false;
+        TPList entry;
+        AudioLibrary::Handle stream = 0;   // 0: the current stream goes on
+    };
+    // Opens `entry` as a stream (its volume set); 0 when it cannot be opened.
+    AudioLibrary::Handle OpenStream(TPList& entry) const;
+    // Everything a song start does once its stream is open: display, song
+    // text, equaliser, tick, lamps. `seamless`: the stream already plays (the
+    // next track of an image, or a prepared stream that took over).
+    void StartSong(int row, bool favourites, const TPList& entry, bool seamless);
     void AfterOpen(int row, bool favourites);
+    Segment SegmentOf(const TPList& entry) const;
+    qint64 HeardFrame() const;
     double StreamSeconds() const;
+    // The row that plays after the current one, as Advance would find it.
+    bool FindNext(Planned& next);
+    bool SamePlan(const Planned& a, const Planned& b) const;
+    bool Contiguous(const TPList& next) const;
+    // Keeps the stream's end and the prepared stream in step with the row
+    // that comes next.
+    void PlanNext();
+    void DropPrepared();
+    // The planned row took over (the stream went on, or the prepared stream
+    // started): true when the song start was done.
+    bool TakeOverIfDue();
+    void ScheduleBoundary();
     // Steps shared by both ticks: position bar, time display; true at the end
     // of the song or CUE track.
     bool FollowStream();
@@ -201,6 +249,7 @@ private:
     void SetTick(bool on);
     void ReleaseStream();
     void ShowMeters();
+    QString PerformerOfPath(const QString& path) const;
     int FavouriteRows() const;
     TPList* FavouriteAt(int row);
     int FavouriteIndex(int row) const;
@@ -218,6 +267,11 @@ private:
     std::function<int(const QString&)> measure_;
 
     AudioLibrary::Handle stream_ = 0;
+    int streamRate_ = 0;
+    qint64 frameBytes_ = 8;
+    Segment seg_;
+    Planned next_;
+    QTimer boundary_;
     TPList playing_;
     bool hasPlaying_ = false;
     int playingFavourite_ = -1;

@@ -117,7 +117,9 @@ QString MakeTone(const QString& name, const QString& format, double seconds, dou
     std::lock_guard<std::mutex> lock(FixtureMutex());
     const QString dir = FixtureDir();
     const QString path = dir + "/" + name + "." + FormatExtension(format);
-    const QString expr = QString("%1*sin(2*PI*%2*t)").arg(o.amplitude, 0, 'g', 17).arg(freq, 0, 'g', 17);
+    const QString expr = !o.expression.isEmpty()
+                             ? o.expression
+                             : QString("%1*sin(2*PI*%2*t)").arg(o.amplitude, 0, 'g', 17).arg(freq, 0, 'g', 17);
     // One expression per channel (ffmpeg's own mono to stereo step would
     // lower the level by 3 dB).
     QStringList exprs;

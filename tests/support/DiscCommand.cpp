@@ -10,13 +10,12 @@ QString DiscProgram() { return QCoreApplication::applicationDirPath() + "/../src
 
 bool HaveDiscProgram() { return QFileInfo(DiscProgram()).isExecutable(); }
 
-DiscOutcome RunDisc(const QStringList& args, const QString& dataHome) {
+DiscOutcome RunDisc(const QStringList& args, const QString& dataHome, const QStringList& env) {
     QProcess p;
-    if (!dataHome.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", dataHome);
-        p.setProcessEnvironment(env);
-    }
+    QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
+    if (!dataHome.isEmpty()) vars.insert("XDG_DATA_HOME", dataHome);
+    for (const QString& kv : env) vars.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p.setProcessEnvironment(vars);
     p.start(DiscProgram(), args);
     DiscOutcome r;
     if (!p.waitForFinished(60000)) {

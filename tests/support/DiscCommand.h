@@ -16,6 +16,7 @@ struct DiscOutcome {
 
 // Runs tunebrook-disc with `args`; a non-empty `dataHome` becomes its
 // XDG_DATA_HOME (where the favourites file lives).
-DiscOutcome RunDisc(const QStringList& args, const QString& dataHome = {});
+// `env` adds variables of its own (e.g. SDL's audio driver).
+DiscOutcome RunDisc(const QStringList& args, const QString& dataHome = {}, const QStringList& env = {});
 
 }  // namespace tbtest

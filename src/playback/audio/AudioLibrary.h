@@ -160,8 +160,26 @@ constexpr int POS_BYTE = 0;
 qint64 ChannelGetLength(Handle handle, int mode = POS_BYTE);
 qint64 ChannelGetPosition(Handle handle, int mode = POS_BYTE);
 bool ChannelSetPosition(Handle handle, qint64 pos, int mode = POS_BYTE);
+// Playing streams: the stream ends at `pos` bytes, as if its file ended there
+// (-1: at the end of the file, the default); a CUE track of an image ends
+// where the next track begins. Can be moved while the stream plays.
+bool ChannelSetEnd(Handle handle, qint64 pos, int mode = POS_BYTE);
+// Where the stream ends, in bytes (the length when no end is set).
+qint64 ChannelGetEnd(Handle handle, int mode = POS_BYTE);
 double ChannelBytes2Seconds(Handle handle, qint64 bytes);   // -1 on error
 qint64 ChannelSeconds2Bytes(Handle handle, double seconds); // -1 on error
+
+// Gapless playing: `next`, a playing stream that has not been started
+// (opened, positioned, its volume set), follows `handle`. When `handle` ends
+// by itself (the end of its file or its end position; not ChannelStop or
+// StreamFree), `next` starts on the output's very next sample, and the
+// effects of `handle` move over to it with their state, so an equaliser goes
+// on without a click (their handles stay valid). Afterwards `handle` reads
+// stopped and `next` playing. `next` 0 drops what was prepared; freeing
+// either stream drops it too. Decoding of `next` starts at once.
+bool ChannelSetNext(Handle handle, Handle next);
+// What is prepared to follow `handle` (0: nothing).
+Handle ChannelGetNext(Handle handle);
 
 // Container types.
 constexpr quint32 CTYPE_STREAM_OGG = 0x10002;

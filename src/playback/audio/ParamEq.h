@@ -25,6 +25,7 @@ public:
     // New target; the band glides there over about 20 ms.
     void setTarget(const EqParams& p);
     const EqParams& target() const { return target_; }
+    int rate() const { return rate_; }
     // Filters `frames` interleaved frames in place with the bands in order.
     // All bands must have the same rate and channels.
     static void ProcessChain(PeakingBand* const* bands, int count, float* buf, int frames);

@@ -1,0 +1,231 @@
+// The two outputs: the sound card through SDL2, whose callback runs the
+// mixer on SDL's audio thread, and the WAV file output, rendered by the
+// caller as fast as the machine allows.
+#include "playback/audio/AudioEngine.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+
+namespace AudioLibrary {
+
+using namespace internal;
+
+namespace {
+
+void SDLCALL DeviceCallback(void*, Uint8* stream, int len) {
+    const int frames = len / int(sizeof(float) * 2);
+    MixAll(reinterpret_cast<float*>(stream), frames, E().deviceLatency);
+    E().kick();
+}
+
+// ---- WAV file -----------------------------------------------------------------
+
+void Put32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24);
+}
+void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
+
+void WriteWavHeader(FileOut& f, int rate) {
+    if (!f.f) return;
+    uint8_t h[44];
+    const int bytes = f.bits / 8;
+    const uint64_t data = uint64_t(f.frames) * 2 * bytes;
+    const uint32_t data32 = data > 0xFFFFFFF0ull ? 0xFFFFFFF0u : uint32_t(data);
+    std::memcpy(h, "RIFF", 4);
+    Put32(h + 4, 36 + data32);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    Put32(h + 16, 16);
+    Put16(h + 20, f.bits == 32 ? 3 : 1);
+    Put16(h + 22, 2);
+    Put32(h + 24, uint32_t(rate));
+    Put32(h + 28, uint32_t(rate * 2 * bytes));
+    Put16(h + 32, uint16_t(2 * bytes));
+    Put16(h + 34, uint16_t(f.bits));
+    std::memcpy(h + 36, "data", 4);
+    Put32(h + 40, data32);
+    std::fseek(f.f, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, f.f);
+    std::fseek(f.f, 0, SEEK_END);
+    std::fflush(f.f);
+}
+
+}  // namespace
+
+// ---- Output -------------------------------------------------------------------
+
+bool Init(int device, int freq, quint32 /*flags*/) {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    if (e.out != Engine::Out::None) return false;
+    if (device != -1 && device != 1) return false;
+    if (freq < 8000 || freq > 192000) freq = 44100;
+    SDL_AudioSpec want{}, have{};
+    want.freq = freq;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = DeviceCallback;
+    auto open = [&]() -> SDL_AudioDeviceID {
+        return SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    };
+    e.dummy = false;
+    e.audioInitDirect = false;
+    SDL_AudioDeviceID id = 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        id = open();
+        if (id == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (id == 0) {
+        // No sound device: SDL's dummy driver keeps the clock running.
+        if (SDL_AudioInit("dummy") != 0) return false;
+        e.audioInitDirect = true;
+        id = open();
+        if (id == 0) {
+            SDL_AudioQuit();
+            e.audioInitDirect = false;
+            return false;
+        }
+    }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    e.dummy = driver && std::strcmp(driver, "dummy") == 0;
+    e.device = id;
+    e.outRate = have.freq;
+    e.deviceLatency = have.samples;
+    e.out = Engine::Out::Device;
+    StartFeeder();
+    SDL_PauseAudioDevice(id, 0);
+    return true;
+}
+
+bool InitFile(const QString& wavPath, int freq, int bits) {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    if (e.out != Engine::Out::None) return false;
+    if (freq < 8000 || freq > 192000 || (bits != 16 && bits != 32)) return false;
+    e.file = FileOut{};
+    e.file.bits = bits;
+    if (!wavPath.isEmpty()) {
+        e.file.f = std::fopen(QFile::encodeName(wavPath).constData(), "wb");
+        if (!e.file.f) return false;
+        WriteWavHeader(e.file, freq);
+    }
+    e.outRate = freq;
+    e.deviceLatency = 0;
+    e.dummy = false;
+    e.out = Engine::Out::File;
+    return true;
+}
+
+qint64 Render(qint64 frames) {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    if (e.out != Engine::Out::File || frames <= 0) return 0;
+    // Long blocks: each stream's effects and resampler then work on long
+    // stretches (what the sound card takes is set by the card).
+    constexpr int kBlock = 4096;
+    std::vector<float>& mix = e.fileMix;
+    std::vector<int16_t>& pcm = e.filePcm;
+    mix.resize(size_t(kBlock) * 2);
+    qint64 done = 0;
+    while (done < frames) {
+        const int n = int(std::min<qint64>(kBlock, frames - done));
+        // Decode what this block needs, on this thread.
+        for (auto& s : e.playingStreams()) {
+            if (s->state != State::Playing && !e.prepared.Waiting(s->handle)) continue;
+            const size_t need = size_t(int64_t(n) * s->info.rate / e.outRate + 64);
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> rl(s->ringMutex);
+                    if ((s->ringCount >= need && !s->seekPending) || (s->ringEnded && !s->seekPending)) break;
+                }
+                if (!FeedOnce(*s)) break;
+            }
+        }
+        MixAll(mix.data(), n, 0);
+        if (e.file.f) {
+            if (e.file.bits == 32) {
+                std::fwrite(mix.data(), sizeof(float), size_t(n) * 2, e.file.f);
+            } else {
+                pcm.resize(size_t(n) * 2);
+                for (int i = 0; i < n * 2; ++i)
+                    pcm[size_t(i)] = int16_t(std::lrint(std::clamp(mix[size_t(i)], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
+                std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), e.file.f);
+            }
+        }
+        e.file.frames += n;
+        done += n;
+    }
+    WriteWavHeader(e.file, e.outRate);
+    return done;
+}
+
+qint64 RenderUntilIdle(double maxSeconds, qint64 stepFrames) {
+    Engine& e = E();
+    if (stepFrames <= 0) stepFrames = 4410;
+    const qint64 limit = qint64(std::max(0.0, maxSeconds) * std::max(e.outRate.load(), 1));
+    qint64 done = 0;
+    auto anyPlaying = [&] {
+        for (auto& s : e.playingStreams())
+            if (s->state == State::Playing) return true;
+        return false;
+    };
+    while (done < limit && anyPlaying()) {
+        const qint64 r = Render(std::min(stepFrames, limit - done));
+        if (r <= 0) break;
+        done += r;
+    }
+    return done;
+}
+
+bool Start() {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    if (e.out == Engine::Out::Device) SDL_PauseAudioDevice(e.device, 0);
+    return e.out != Engine::Out::None;
+}
+
+bool Pause() {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    if (e.out == Engine::Out::Device) SDL_PauseAudioDevice(e.device, 1);
+    return e.out != Engine::Out::None;
+}
+
+bool Free() {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    if (e.out == Engine::Out::Device) {
+        SDL_CloseAudioDevice(e.device);   // waits for the callback to return
+        e.device = 0;
+        StopFeeder();
+        if (e.audioInitDirect) SDL_AudioQuit();
+        else SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    } else if (e.out == Engine::Out::File && e.file.f) {
+        WriteWavHeader(e.file, e.outRate);
+        std::fclose(e.file.f);
+    }
+    e.file = FileOut{};
+    const bool was = e.out.load() != Engine::Out::None;
+    e.out = Engine::Out::None;
+    e.outRate = 0;
+    std::map<Handle, std::shared_ptr<Stream>> gone;
+    {
+        std::lock_guard<std::mutex> rl(e.regMutex);
+        gone.swap(e.streams);
+        e.fxOwner.clear();
+    }
+    for (auto& [h, s] : gone) e.prepared.Forget(h);
+    return was;
+}
+
+bool SetConfig(int option, quint32 value) {
+    if (option != CONFIG_BUFFER) return false;
+    E().bufferMs = std::clamp<quint32>(value, 100, 5000);
+    return true;
+}
+
+quint32 GetConfig(int option) { return option == CONFIG_BUFFER ? E().bufferMs.load() : 0; }
+
+}  // namespace AudioLibrary
