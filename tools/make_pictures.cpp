@@ -340,6 +340,40 @@ enum class Look { Normal, Hover, Pressed, Disabled };
 
 using IconPainter = std::function<void(QPainter&, const QColor&)>;
 
+// The face of a key in `r`: a vertical gradient, a border and, unless pressed
+// or disabled, a highlight line under its top edge.
+void DrawKeyFace(QPainter& p, const QRectF& r, const QColor& top, const QColor& bottom, const QColor& border,
+                 Look look, int highlight) {
+    QLinearGradient g(0, r.top(), 0, r.bottom());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.setBrush(g);
+    p.setPen(QPen(border, 1));
+    p.drawRoundedRect(r, 3, 3);
+    if (look != Look::Pressed && look != Look::Disabled) {
+        p.setPen(QPen(WithAlpha(Qt::white, highlight), 1));
+        p.drawLine(QPointF(4, 3), QPointF(r.right() - 2.5, 3));
+    }
+}
+
+// The icon colour of a key that is not lit.
+QColor IconColor(Look look) {
+    return look == Look::Hover     ? kIconHover
+           : look == Look::Pressed  ? kIconDown
+           : look == Look::Disabled ? kIconDisabled
+                                    : kIcon;
+}
+
+// A strip of four looks (normal, hover, pressed, disabled), cells `w` x `h`;
+// `key` draws one look with its cell's left edge at x0.
+QImage DrawStrip(int w, int h, const std::function<void(QPainter&, int x0, Look)>& key) {
+    QImage img = NewImage(4 * w, h);
+    QPainter p(&img);
+    const Look looks[4] = {Look::Normal, Look::Hover, Look::Pressed, Look::Disabled};
+    for (int i = 0; i < 4; ++i) key(p, i * w, looks[i]);
+    return img;
+}
+
 // One 17 x 17 look of a mode button: a small rounded key with an icon. `lit`
 // is the "mode on" variant: the key glows in the accent colour.
 void DrawKey(QPainter& p, int x0, Look look, bool lit, const IconPainter& icon) {
@@ -372,26 +406,12 @@ void DrawKey(QPainter& p, int x0, Look look, bool lit, const IconPainter& icon) 
     p.setPen(Qt::NoPen);
     p.setBrush(WithAlpha(Qt::white, look == Look::Pressed ? 8 : 14));
     p.drawRoundedRect(r.adjusted(-1, -1, 1, 1.5), 4, 4);
-    QLinearGradient g(0, r.top(), 0, r.bottom());
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setBrush(g);
-    p.setPen(QPen(border, 1));
-    p.drawRoundedRect(r, 3, 3);
-    if (look != Look::Pressed && look != Look::Disabled) {
-        p.setPen(QPen(WithAlpha(Qt::white, lit ? 40 : 30), 1));
-        p.drawLine(QPointF(4, 3), QPointF(13, 3));
-    }
-    QColor c;
+    DrawKeyFace(p, r, top, bottom, border, look, lit ? 40 : 30);
+    QColor c = IconColor(look);
     if (lit) {
         c = look == Look::Hover     ? QColor(0xc4, 0xee, 0xff)
             : look == Look::Disabled ? QColor(0x2c, 0x55, 0x68)
                                      : kAccentBright;
-    } else {
-        c = look == Look::Hover     ? kIconHover
-            : look == Look::Pressed  ? kIconDown
-            : look == Look::Disabled ? kIconDisabled
-                                     : kIcon;
     }
     if (look == Look::Pressed) p.translate(1, 1);
     if (lit && look != Look::Disabled) {
@@ -407,13 +427,9 @@ void DrawKey(QPainter& p, int x0, Look look, bool lit, const IconPainter& icon) 
     p.restore();
 }
 
-// A strip of four looks (normal, hover, pressed, disabled), 68 x 17.
+// The strip of a mode button, 68 x 17.
 QImage DrawKeyStrip(bool lit, const IconPainter& icon) {
-    QImage img = NewImage(68, 17);
-    QPainter p(&img);
-    const Look looks[4] = {Look::Normal, Look::Hover, Look::Pressed, Look::Disabled};
-    for (int i = 0; i < 4; ++i) DrawKey(p, i * 17, looks[i], lit, icon);
-    return img;
+    return DrawStrip(17, 17, [&](QPainter& p, int x0, Look look) { DrawKey(p, x0, look, lit, icon); });
 }
 
 // Equaliser: three slider tracks with their knobs.
@@ -504,20 +520,8 @@ void DrawTransportKey(QPainter& p, int x0, int w, Look look, bool lampWindow, co
         border = QColor(0x0e, 0x0f, 0x12);
         break;
     }
-    QLinearGradient g(0, r.top(), 0, r.bottom());
-    g.setColorAt(0, top);
-    g.setColorAt(1, bottom);
-    p.setBrush(g);
-    p.setPen(QPen(border, 1));
-    p.drawRoundedRect(r, 3, 3);
-    if (look != Look::Pressed && look != Look::Disabled) {
-        p.setPen(QPen(WithAlpha(Qt::white, 30), 1));
-        p.drawLine(QPointF(4, 3), QPointF(w - 4, 3));
-    }
-    const QColor c = look == Look::Hover     ? kIconHover
-                     : look == Look::Pressed  ? kIconDown
-                     : look == Look::Disabled ? kIconDisabled
-                                              : kIcon;
+    DrawKeyFace(p, r, top, bottom, border, look, 30);
+    const QColor c = IconColor(look);
     p.save();
     if (look == Look::Pressed) p.translate(1, 1);
     // glyphs are drawn in a 12 x 9 box
@@ -536,13 +540,9 @@ void DrawTransportKey(QPainter& p, int x0, int w, Look look, bool lampWindow, co
     p.restore();
 }
 
-// A strip of four transport looks (normal, hover, pressed, disabled).
+// The strip of a transport button, 4 w x 19.
 QImage DrawTransportStrip(int w, bool lampWindow, const IconPainter& icon) {
-    QImage img = NewImage(4 * w, 19);
-    QPainter p(&img);
-    const Look looks[4] = {Look::Normal, Look::Hover, Look::Pressed, Look::Disabled};
-    for (int i = 0; i < 4; ++i) DrawTransportKey(p, i * w, w, looks[i], lampWindow, icon);
-    return img;
+    return DrawStrip(w, 19, [&](QPainter& p, int x0, Look look) { DrawTransportKey(p, x0, w, look, lampWindow, icon); });
 }
 
 void Triangle(QPainter& p, qreal x0, qreal x1, qreal top, qreal bottom) {
