@@ -445,7 +445,8 @@ double PlaybackEngine::StreamSeconds() const {
 }
 
 bool PlaybackEngine::FollowStream() {
-    if (TakeOverIfDue()) return false;
+    // The next row may have become audible: its display starts from here.
+    const bool tookOver = TakeOverIfDue();
     const bool active = IsPlaying();
     const double at = StreamSeconds();
     if (active && !positionHeld_) pos_ = Round(at);
@@ -463,6 +464,7 @@ bool PlaybackEngine::FollowStream() {
         // without a known end counts down to the end of the file.
         timeText_ = QStringLiteral("-") + FormatTime(2, qint64(posMax_) * 1000 - Round64(at * 1000.0));
     emit TimeChanged();
+    if (tookOver) return false;
     if (!active) return true;
     // A CUE track ends when what is heard reaches its end (a stall may jump
     // over it).

@@ -84,6 +84,47 @@ TEST(CueTracks, StartsEndsAndBrokenNumbering) {
     EXPECT_FALSE(ReadCueTracks(bad, "", 9000));
 }
 
+// Playing needs the INDEX times whole: the frames (1/75 s) travel beside the
+// seconds, a track ends exactly where the next begins and the last one at the
+// end of the image; a favourites entry (seconds only) finds them again in its
+// sheet.
+TEST(CueTracks, ExactTimesForPlaying) {
+    const struct {
+        const char* line;
+        qint64 frames;
+    } times[] = {{"INDEX 01 03:25:40", (3 * 60 + 25) * 75 + 40}, {"INDEX 01 00:02", 150},
+                 {"INDEX 01 00:02:7", 157}, {"INDEX 01 00:00:99", 74}, {"INDEX 01 0:x", -1}};
+    for (const auto& t : times) EXPECT_EQ(ReadCueFrames(t.line, kCueIndex), t.frames) << t.line;
+
+    tbtest::TempDisc disc;
+    const QString sheet = "FILE \"a.flac\" WAVE\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:00:00\n"
+                          "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 00:01:37\n"
+                          "TRACK 03 AUDIO\nTITLE \"Three\"\nINDEX 01 00:04:74\n";
+    disc.WriteText("Sounds/P/A/a.cue", sheet);
+    auto tracks = ReadCueTracks(sheet.split('\n'), "P/A/a.cue", 7000);
+    ASSERT_TRUE(tracks && tracks->size() == 3);
+    EXPECT_EQ((*tracks)[0].EndFrames, 112);
+    EXPECT_EQ((*tracks)[1].StartFrames, 112);
+    EXPECT_EQ((*tracks)[1].End, 4);   // the seconds stay whole
+    EXPECT_EQ((*tracks)[1].EndFrames, 374);
+    EXPECT_EQ((*tracks)[2].EndFrames, -1);
+
+    TPList fav;
+    fav.IsCue = true;
+    fav.CueSheet = "/P/A/a.cue";   // as the whole-disc list writes it
+    fav.Title = "Two";
+    fav.CueStart = 1;
+    fav.CueEnd = 4;
+    EXPECT_TRUE(ResolveExactCueTimes(fav, disc.Folder() + "Sounds"));
+    EXPECT_EQ(fav.CueStartFrames, 112);
+    EXPECT_EQ(fav.CueEndFrames, 374);
+    TPList gone = fav;
+    gone.CueStartFrames = gone.CueEndFrames = -1;
+    gone.CueSheet = "P/A/missing.cue";
+    EXPECT_FALSE(ResolveExactCueTimes(gone, disc.Folder() + "Sounds"));
+    EXPECT_EQ(gone.CueStartFrames, -1);
+}
+
 TEST(SongListBuilder, PlainFilesInOrderWithTitlesLengthsAndTexts) {
     TB_NEED_FFMPEG();
     tbtest::TempDisc disc;

@@ -103,8 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         CueCase{"LastTrackOfUnknownLength", {{0, 2}, {2, 4}, {4, -1}}, 0, {0, 1, 2}, {0, 2, 4}},
         // A track without an end plays on to the end of the file.
         CueCase{"TrackWithoutEndPlaysToTheFileEnd", {{0, 2}, {2, 0}, {4, -1}}, 0, {0, 1, 2}, {0, 2, 4}},
-        // A stall that jumps over the end still ends the track.
-        CueCase{"StallPastTheEnd", {{0, 2}, {2, 4}, {4, 6}}, 66150, {0, 1, 2}, {0, 2, 4}}),
+        // A stall that jumps over the end still ends the track; the next one
+        // goes on where the stream is (1.0 s + 1.5 s stalled + one tick).
+        CueCase{"StallPastTheEnd", {{0, 2}, {2, 4}, {4, 6}}, 66150, {0, 1, 2}, {0, 2.6, 4}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, UncheckedCueTrackIsPassedOverToTheNextTrackStart) {
