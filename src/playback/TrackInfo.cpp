@@ -67,15 +67,14 @@ TrackInfoValues MakeTrackInfo(const TrackFacts& f, bool useTags, const QLocale& 
 
 namespace {
 
-// The text between `key` (which ends in a double quote) and the line's last
-// double quote; the rest of the line when there is no closing quote.
-QString Quoted(const QString& line, const QString& key) {
-    const int start = line.indexOf(key);
-    if (start < 0) return {};
-    const int from = start + key.size();
-    const int last = line.lastIndexOf(QLatin1Char('"'));
-    if (last < from) return line.mid(from);
-    return line.mid(from, last - from);
+// The value after `key` on a sheet line: a quoted value runs to the line's
+// last double quote (a value may itself hold quotes), an unquoted one is the
+// rest of the line.
+QString CueValue(const QString& line, const QString& key) {
+    const QString value = line.mid(line.indexOf(key) + key.size()).trimmed();
+    if (!value.startsWith(QLatin1Char('"'))) return value;
+    const int last = value.lastIndexOf(QLatin1Char('"'));
+    return last > 0 ? value.mid(1, last - 1) : value.mid(1);
 }
 
 }  // namespace
@@ -87,15 +86,15 @@ void ApplyCueHeader(const std::optional<QStringList>& sheetLines, const QString&
     if (!sheetLines) return;
     const QString genre = QStringLiteral("REM GENRE ");
     const QString date = QStringLiteral("REM DATE ");
-    const QString comment = QStringLiteral("REM COMMENT \"");
+    const QString comment = QStringLiteral("REM COMMENT ");
     const QString albumTitle = QStringLiteral("TITLE \"");
     const QString firstTrack = QStringLiteral("TRACK %1 AUDIO").arg(1, 2, 10, QLatin1Char('0'));
     for (const QString& raw : *sheetLines) {
         const QString line = raw.trimmed();
-        if (line.contains(genre)) v.style = line.mid(10);
-        if (line.contains(date)) v.year = line.mid(9);
-        if (line.contains(comment)) v.misc = Quoted(line, comment);
-        if (line.contains(albumTitle)) v.album = Quoted(line, albumTitle);
+        if (line.contains(genre)) v.style = CueValue(line, genre);
+        if (line.contains(date)) v.year = CueValue(line, date);
+        if (line.contains(comment)) v.misc = CueValue(line, comment);
+        if (line.contains(albumTitle)) v.album = CueValue(line, QStringLiteral("TITLE "));
         if (line.contains(firstTrack)) break;
     }
 }

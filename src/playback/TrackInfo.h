@@ -50,8 +50,9 @@ TrackInfoValues MakeTrackInfo(const TrackFacts& facts, bool useTags, const QLoca
 
 // The CUE sheet rule: song := title, artist := performer, then the sheet's
 // header (up to "TRACK 01 AUDIO") gives style (REM GENRE), year (REM DATE),
-// misc (REM COMMENT "...") and album (TITLE "..."). `sheetLines` nothing: the
-// sheet could not be read, only song and artist are set.
+// misc (REM COMMENT) and album (TITLE "..."); the REM values may be quoted or
+// not, and are shown without their quotes. `sheetLines` nothing: the sheet
+// could not be read, only song and artist are set.
 void ApplyCueHeader(const std::optional<QStringList>& sheetLines, const QString& title,
                     const QString& performer, TrackInfoValues& v);
 
