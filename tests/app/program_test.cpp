@@ -1,9 +1,12 @@
 // The program as a user starts it: a real process on a real disc folder.
 #include "app/DiscLayout.h"
+#include "app/SingleInstance.h"
 #include "settings/SettingsStore.h"
 
 #include "TempDisc.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -29,17 +32,43 @@ public:
     QString SettingsPath() const { return home_.filePath("config/Tunebrook/settings.json"); }
     QString DataFolder() const { return home_.filePath("data/Tunebrook"); }
 
+    ~Program() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+
+    bool Start() {
+        process_.start(QStringLiteral(TB_PROGRAM), {disc_});
+        return process_.waitForStarted(10000);
+    }
+    bool Running() const { return process_.state() == QProcess::Running; }
+    qint64 ProcessId() const { return process_.processId(); }
+    // The exit code once the program has ended (negative: it did not end in
+    // time, or crashed).
+    int WaitForExit(int timeoutMs) {
+        if (!process_.waitForFinished(timeoutMs)) return -2000;
+        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -3000;
+    }
+    int Signal(int signal) {
+        ::kill(static_cast<pid_t>(process_.processId()), signal);
+        return WaitForExit(20000);
+    }
     // Starts the program, lets it come up, then ends it with `signal`.
     int RunAndSignal(int signal) {
-        process_.start(QStringLiteral(TB_PROGRAM), {disc_});
-        if (!process_.waitForStarted(10000)) return -1000;
+        if (!Start()) return -1000;
         QThread::msleep(1500);
-        ::kill(static_cast<pid_t>(process_.processId()), signal);
-        if (!process_.waitForFinished(20000)) {
-            process_.kill();
-            return -2000;
-        }
-        return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -3000;
+        return Signal(signal);
+    }
+    // The socket on which the program's copy for this disc answers later starts.
+    QString SocketPath() const { return QDir(QDir::tempPath()).filePath(SingleInstance::ServerNameFor(disc_)); }
+    bool WaitUntilAnswering() const {
+        const QDeadlineTimer deadline(15000);
+        while (!QFileInfo::exists(SocketPath()))
+            if (deadline.hasExpired()) return false;
+            else QThread::msleep(50);
+        return true;
     }
 
 private:
@@ -79,6 +108,45 @@ TEST(Program, StartsOnDamagedInput) {
     EXPECT_EQ(SettingsStore(program.SettingsPath())
                   .ReadString(DiscLayout::SettingsKeyFor("Junk", "Options"), "Tabs"),
               "1|1|1|1|1|1|");
+}
+
+TEST(Program, ASecondStartOnTheSameDiscRaisesTheRunningWindow) {
+    tbtest::TempDisc disc;
+    disc.WriteText("Config.ini", "[Title]\nTitleText=First Disc\n");
+    tbtest::TempDisc other;
+    other.WriteText("Config.ini", "[Title]\nTitleText=Second Disc\n");
+
+    Program first(disc);
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.WaitUntilAnswering());
+    Program second(disc);
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(second.WaitForExit(15000), 0);   // handed over to the running copy
+    EXPECT_TRUE(first.Running());
+
+    // Another disc runs as its own window beside it.
+    Program elsewhere(other);
+    ASSERT_TRUE(elsewhere.Start());
+    ASSERT_TRUE(elsewhere.WaitUntilAnswering());
+    QThread::msleep(1000);
+    EXPECT_TRUE(elsewhere.Running());
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(elsewhere.Signal(SIGTERM), 0);
+
+    // A copy that is killed leaves its socket behind; it does not stop the
+    // next start, which then answers the start after it.
+    ::kill(static_cast<pid_t>(first.ProcessId()), SIGKILL);
+    first.WaitForExit(10000);
+    ASSERT_TRUE(QFileInfo::exists(first.SocketPath()));
+    Program again(disc);
+    ASSERT_TRUE(again.Start());
+    QThread::msleep(1500);
+    EXPECT_TRUE(again.Running());
+    Program third(disc);
+    ASSERT_TRUE(third.Start());
+    EXPECT_EQ(third.WaitForExit(15000), 0);
+    EXPECT_TRUE(again.Running());
+    EXPECT_EQ(again.Signal(SIGTERM), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/DiscLayout.h"
 #include "app/IniFile.h"
+#include "app/SingleInstance.h"
 #include "app/ui/Splash.h"
 #include "app/ui/tunebrook.h"
 #include "i18n/LanguageChoice.h"
@@ -88,12 +89,17 @@ int RunProgram(int argc, char** argv) {
     TerminationSignals::Install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kAppName);
+    QApplication::setApplicationDisplayName(kAppName);
     TerminationSignals termination;
     ApplyBuiltinSkin(app);
 
     const QStringList args = QApplication::arguments();
     const QString programFolder =
         NormaliseProgramFolder(args.size() > 1 ? args.at(1) : QApplication::applicationDirPath());
+
+    // A second start on the same disc brings the running window to the front.
+    SingleInstance instance(programFolder);
+    if (!instance.Claim()) return 0;
 
     std::unique_ptr<TForm1> window;
     {
@@ -125,6 +131,12 @@ int RunProgram(int argc, char** argv) {
         splash.hide();
     }
     termination.SetWindow(window.get());
+    QObject::connect(&instance, &SingleInstance::RaiseRequested, window.get(), [w = window.get()] {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
     if (termination.Received()) {
         window->close();
         return 0;

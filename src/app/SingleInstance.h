@@ -1,0 +1,45 @@
+#pragma once
+// One running copy per disc and user. The first start of the program on a disc
+// answers on a local socket named after the disc folder; a later start on the
+// same disc asks that copy to bring its window to the front and ends. Starts
+// on other discs, and other users' starts, do not meet.
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace tb {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString& discFolder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // The socket name for a disc folder and the current user: the user id and
+    // a hash of the canonical folder path (the path itself never appears).
+    static QString ServerNameFor(const QString& discFolder);
+
+    // true: this is the disc's first copy; it now answers later starts.
+    // false: a copy already runs on this disc and was asked to come to the
+    // front; this start should end. A socket left behind by a copy that ended
+    // without closing it does not count. When the socket cannot be set up at
+    // all, the start goes on as its own copy.
+    bool Claim(int timeoutMs = 2000);
+
+    QString ServerName() const { return name_; }
+
+signals:
+    // A later start on this disc asked for the window.
+    void RaiseRequested();
+
+private:
+    bool AskRunningCopy(int timeoutMs);
+    void Answer(QLocalSocket* socket);
+
+    QString name_;
+    QLocalServer* server_ = nullptr;
+};
+
+}  // namespace tb
