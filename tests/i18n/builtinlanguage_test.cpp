@@ -14,7 +14,7 @@ struct Group {
 
 // The groups of the table, in order, with their number of entries.
 const Group kGroups[] = {
-    {"//player", 47},
+    {"//player", 48},
     {"//eq", 15},
     {"//Photo", 29},
     {"//Texts", 9},
@@ -38,6 +38,7 @@ const Group kGroups[] = {
 // Texts that the program also assembles, compares or shows as messages.
 const std::pair<const char*, const char*> kFixedTexts[] = {
     {"Warn1", "Выделите нужный файл курсором и повторите."},
+    {"OpenFail", "Не найдена программа, которая может это открыть:"},
     {"SaveDlgTit", "Сохранить файл"},
     {"SaveDlgFil", "Звуковые файлы"},
     {"AllArtAlbums", "Все Альбомы Исполнителя"},
@@ -123,10 +124,10 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
     }
-    EXPECT_EQ(table.EntryCount(), 305);
+    EXPECT_EQ(table.EntryCount(), 306);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 305) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 305 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 306) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 306 + 19 + 18);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.

@@ -1,6 +1,7 @@
 #include "app/ui/tunebrook.h"
 
 #include "app/ui/Pictures.h"
+#include "app/ui/TabCaptions.h"
 #include "controls/kvButton.h"
 #include "collection/Collection.h"
 #include "collection/ui/SelectorBar.h"
@@ -26,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 #include <QGuiApplication>
@@ -93,6 +95,9 @@ void TForm1::FormCreate() {
     session_->Load();
     collection_ = std::make_unique<Collection>(*session_);
     const DiscLayout& layout = session_->Layout();
+    // The disc's title names the application (a present but empty TitleText
+    // leaves it unnamed) and captions the window.
+    QGuiApplication::setApplicationDisplayName(layout.ApplicationTitle);
     setWindowTitle(layout.DiscTitle);
 
     BuildLayout();
@@ -240,16 +245,22 @@ void TForm1::BuildMainMenu() {
     connect(mainMenu_->About, &QAction::triggered, about_, &QDialog::open);
     // Help opens the disc's own help page with the desktop's handler, when the
     // disc has one; the browse button opens the disc folder in the file manager.
-    auto openHelp = [this] {
+    // A desktop with no program for them says so.
+    auto open = [this](const QString& path) {
+        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+        ShowMessage(session_->Language().Table().LookUpText(QStringLiteral("OpenFail")) + QLatin1Char('\n') +
+                        QDir::toNativeSeparators(path),
+                    false);
+    };
+    auto openHelp = [this, open] {
         const QString help = session_->Layout().ProgramFolder + QStringLiteral("bin/help.htm");
-        if (QFileInfo::exists(help)) QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        if (QFileInfo::exists(help)) open(help);
     };
     mainMenu_->Help->setEnabled(true);
     connect(mainMenu_->Help, &QAction::triggered, this, openHelp);
     connect(selectors_->HelpButton, &QToolButton::clicked, this, openHelp);
-    connect(selectors_->BrowseButton, &QToolButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(session_->Layout().ProgramFolder));
-    });
+    connect(selectors_->BrowseButton, &QToolButton::clicked, this,
+            [this, open] { open(session_->Layout().ProgramFolder); });
     connect(selectors_->MenuButton, &QToolButton::clicked, this, [this] {
         QToolButton* b = selectors_->MenuButton;
         MainMenu()->popup(b->mapToGlobal(QPoint(0, b->height())));
@@ -303,6 +314,7 @@ void TForm1::ApplyLanguage() {
     static const char* const tabKeys[kTabCount] = {"PhotoPage", "TextsPage", "AboutArtPage",
                                                     "VideoPage", "VisPage", "FavorPage"};
     for (int i = 0; i < kTabCount; ++i) tabs_->setTabText(i, text(tabKeys[i]));
+    FitTabCaptions(tabs_);
     UpdateStatusLine();
 }
 
@@ -336,6 +348,7 @@ void TForm1::ApplySettingsToControls() {
 void TForm1::ApplyTabVisibility() {
     const UserSettings& s = session_->Settings();
     for (int i = 0; i < kTabCount; ++i) tabs_->setTabVisible(i, s.Tabs[i]);
+    FitTabCaptions(tabs_);
 }
 
 void TForm1::ToggleCompactWidth() {
@@ -450,6 +463,7 @@ void TForm1::resizeEvent(QResizeEvent* e) {
     songList_->setGeometry(1, 219, 258, h - 219 - kStatusHeight);
     statusLine_->setGeometry(1, h - kStatusHeight, 259, kStatusHeight);
     tabs_->setGeometry(kCompactWidth, 0, qMax(0, width() - kCompactWidth), height());
+    FitTabCaptions(tabs_);
     songList_->viewport()->update();
 }
 

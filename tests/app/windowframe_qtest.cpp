@@ -1,0 +1,113 @@
+// The frame of the main window as a first-time user meets it: the disc's
+// title names the application, help and browse say so when the desktop
+// cannot open them, the tab captions fit.
+#include "app/ui/tunebrook.h"
+#include "collection/ui/SelectorBar.h"
+
+#include "TempDisc.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tb;
+
+class WindowFrameTest : public QObject {
+    Q_OBJECT
+
+    QStringList messages_;
+    QList<QUrl> opened_;
+
+    std::unique_ptr<TForm1> Open(const tbtest::TempDisc& disc) {
+        return std::make_unique<TForm1>(std::make_unique<Session>(disc.Folder(), disc.SettingsPath()));
+    }
+
+public slots:
+    void openUrl(const QUrl& url) { opened_ << url; }
+
+private slots:
+    void init() {
+        messages_.clear();
+        opened_.clear();
+        TForm1::SetMessageHook([this](const QString& text) { messages_ << text; });
+    }
+
+    void theDiscTitleNamesTheApplication() {
+        const struct {
+            const char* config;
+            QString application;
+            QString caption;
+        } cases[] = {
+            {"[Title]\nTitleText=Golden Oldies\n", "Golden Oldies", "Golden Oldies"},
+            {"", "Музыкальная коллекция", "Музыкальная коллекция"},
+            // Present but empty: the application stays unnamed for the run,
+            // the caption falls back to the default.
+            {"[Title]\nTitleText=\n", "", "Музыкальная коллекция"},
+        };
+        for (const auto& c : cases) {
+            QGuiApplication::setApplicationDisplayName(QStringLiteral("Tunebrook"));
+            tbtest::TempDisc disc;
+            disc.MakeFolder("Sounds/P/A");
+            disc.WriteText("Config.ini", QString::fromUtf8(c.config));
+            auto w = Open(disc);
+            QCOMPARE(QGuiApplication::applicationDisplayName(), c.application);
+            QCOMPARE(w->windowTitle(), c.caption);
+        }
+    }
+
+    void helpAndBrowseSayWhenTheDesktopCannotOpenThem() {
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/P/A");
+        disc.WriteText("bin/help.htm", "<p>Help</p>");
+        auto w = Open(disc);
+        w->show();
+        // The offscreen desktop has no program for files: both say so, with
+        // what they tried to open.
+        QTest::mouseClick(w->Selectors()->HelpButton, Qt::LeftButton);
+        QTest::mouseClick(w->Selectors()->BrowseButton, Qt::LeftButton);
+        const QString text = QStringLiteral("Не найдена программа, которая может это открыть:\n");
+        QCOMPARE(messages_, (QStringList{text + QDir::toNativeSeparators(disc.Folder() + "bin/help.htm"),
+                                         text + QDir::toNativeSeparators(disc.Folder())}));
+
+        // A desktop that opens them shows no message.
+        messages_.clear();
+        QDesktopServices::setUrlHandler("file", this, "openUrl");
+        QTest::mouseClick(w->Selectors()->HelpButton, Qt::LeftButton);
+        QTest::mouseClick(w->Selectors()->BrowseButton, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(opened_.size(), 2);
+        QVERIFY(messages_.isEmpty());
+    }
+
+    void tabCaptionsFitWholeAtFullWidth() {
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/P/A");
+        auto w = Open(disc);
+        w->show();
+        QCOMPARE(w->width(), TForm1::kFullWidth);
+        const QTabBar* bar = w->Tabs()->tabBar();
+        QCOMPARE(bar->count(), 6);
+        QCOMPARE(bar->tabText(2), QStringLiteral("Информация об исполнителе"));
+        const QFontMetrics fm(bar->font());
+        int right = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            const QRect tab = bar->tabRect(i);
+            const QString what = QStringLiteral("\"%1\": tab %2 wide, text %3")
+                                     .arg(bar->tabText(i))
+                                     .arg(tab.width())
+                                     .arg(fm.horizontalAdvance(bar->tabText(i)));
+            // The text and the tab's padding on both sides.
+            QVERIFY2(tab.width() >= fm.horizontalAdvance(bar->tabText(i)) + 2 * 4, qPrintable(what));
+            QVERIFY2(tab.left() >= right, qPrintable(what));
+            right = tab.right();
+        }
+        QVERIFY2(right < w->Tabs()->width(), qPrintable(QString::number(right)));
+    }
+};
+
+QTEST_MAIN(WindowFrameTest)
+#include "windowframe_qtest.moc"
