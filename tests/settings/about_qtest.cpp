@@ -2,10 +2,12 @@
 // of that language, the fade after OK, the link colours.
 #include "i18n/LanguageMenu.h"
 #include "settings/ui/AboutForm.h"
+#include "settings/ui/Skin.h"
 
 #include "TempDisc.h"
 
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -78,6 +80,47 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(link, &leave);
         QCOMPARE(link->CurrentColor(), QColor(0x00, 0xFF, 0x00));
+    }
+
+    // In the program's own look, with the English of the demo disc and with
+    // the built-in Russian: no text overlaps another or is cut off.
+    void laysOutWithoutOverlapsOrClippedTexts() {
+        ApplyBuiltinSkin(*qApp);
+        QFile english(QStringLiteral(TB_SOURCE_DIR "/scripts/demo-disc/English.lng"));
+        QVERIFY(english.open(QIODevice::ReadOnly));
+        tbtest::TempDisc disc;
+        disc.Write("Languages/English.lng", english.readAll());
+        LanguageState language;
+        language.Start(disc.Folder() + "Languages", "Internal");
+        for (const char* name : {"English", "Russian"}) {
+            language.Choose(name == QLatin1String("English") ? 1 : 0);
+            TForm2 box(language);
+            box.show();
+            QCOMPARE(box.windowTitle(), name == QLatin1String("English") ? QStringLiteral("About")
+                                                                          : QStringLiteral("О программе"));
+            struct Text {
+                QWidget* widget;
+                QString text;
+            };
+            QList<Text> texts;
+            for (QLabel* label : box.findChildren<QLabel*>())
+                if (label->isVisible()) texts.append({label, label->text()});
+            for (LinkLabel* link : {box.SiteLink, box.MailLink}) texts.append({link, link->Text()});
+            for (const Text& t : texts) {
+                const QString what = QStringLiteral("%1 \"%2\" at %3,%4 %5 wide")
+                                         .arg(QLatin1String(name), t.text)
+                                         .arg(t.widget->x()).arg(t.widget->y()).arg(t.widget->width());
+                QVERIFY2(box.rect().contains(t.widget->geometry()), qPrintable(what));
+                const QFontMetrics fm(t.widget->font());
+                QVERIFY2(fm.horizontalAdvance(t.text) <= t.widget->width(), qPrintable(what));
+                if (!t.text.isEmpty()) QVERIFY2(fm.height() <= t.widget->height(), qPrintable(what));
+                for (const Text& other : texts)
+                    if (other.widget != t.widget)
+                        QVERIFY2(!t.widget->geometry().intersects(other.widget->geometry()),
+                                 qPrintable(what + QStringLiteral(" meets \"") + other.text + '"'));
+                QVERIFY2(!t.widget->geometry().intersects(box.OkButton->geometry()), qPrintable(what));
+            }
+        }
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tb {
 
 namespace {
@@ -52,7 +54,11 @@ QPixmap AboutPicture() {
     return pm;
 }
 
-QLabel* Label(QWidget* parent, int x, int y, int w = 215) {
+// The texts' column: from right of the picture to the right edge of the box.
+constexpr int kTextLeft = 112;
+constexpr int kTextRight = 327;
+
+QLabel* Label(QWidget* parent, int x, int y, int w = kTextRight - kTextLeft) {
     auto* l = new QLabel(parent);
     l->setGeometry(x, y, w, 16);
     QPalette pal = l->palette();
@@ -62,6 +68,27 @@ QLabel* Label(QWidget* parent, int x, int y, int w = 215) {
 }
 
 }  // namespace
+
+EmbossedTitle::EmbossedTitle(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    QFont f(QStringLiteral("Arial Black"));
+    f.setPixelSize(19);
+    f.setWeight(QFont::Black);
+    setFont(f);
+}
+
+void EmbossedTitle::paintEvent(QPaintEvent*) {
+    // Silver, blue and white copies one pixel apart.
+    const struct {
+        QColor color;
+        int offset;
+    } layers[] = {{QColor(0xC0, 0xC0, 0xC0), 0}, {QColor(0x00, 0x00, 0xFF), 1}, {QColor(0xFF, 0xFF, 0xFF), 2}};
+    QPainter p(this);
+    p.setFont(font());
+    for (const auto& layer : layers) {
+        p.setPen(layer.color);
+        p.drawText(rect().adjusted(layer.offset, layer.offset, 0, 0), Qt::AlignLeft | Qt::AlignTop, text());
+    }
+}
 
 LinkLabel::LinkLabel(QWidget* parent) : QWidget(parent), color_(kLime) {
     setCursor(Qt::PointingHandCursor);
@@ -114,37 +141,21 @@ TForm2::TForm2(const LanguageState& language, QWidget* parent) : QDialog(parent)
     picture->setGeometry(0, 0, 105, 217);
     picture->setPixmap(AboutPicture());
 
-    // The embossed title: silver, blue and white copies one pixel apart.
-    const struct {
-        QColor color;
-        QPoint at;
-    } layers[] = {{QColor(0xC0, 0xC0, 0xC0), {109, 9}},
-                  {QColor(0x00, 0x00, 0xFF), {110, 10}},
-                  {QColor(0xFF, 0xFF, 0xFF), {111, 11}}};
-    for (const auto& layer : layers) {
-        auto* title = new QLabel(QStringLiteral("Tunebrook"), this);
-        QFont f(QStringLiteral("Arial Black"));
-        f.setPixelSize(19);
-        f.setWeight(QFont::Black);
-        title->setFont(f);
-        QPalette tp = title->palette();
-        tp.setColor(QPalette::WindowText, layer.color);
-        title->setPalette(tp);
-        title->setGeometry(QRect(layer.at, QSize(210, 26)));
-    }
+    auto* title = new EmbossedTitle(QStringLiteral("Tunebrook"), this);
+    title->setGeometry(109, 9, 215, 28);
 
-    AuthorLabel = Label(this, 112, 42);
-    CountryLabel = Label(this, 112, 58);
-    CityLabel = Label(this, 112, 74);
-    VersionLabel = Label(this, 112, 90);
-    SiteCaption = Label(this, 112, 106, 40);
+    AuthorLabel = Label(this, kTextLeft, 42);
+    CountryLabel = Label(this, kTextLeft, 58);
+    CityLabel = Label(this, kTextLeft, 74);
+    VersionLabel = Label(this, kTextLeft, 90);
+    SiteCaption = Label(this, kTextLeft, 106, 40);
     SiteLink = new LinkLabel(this);
     SiteLink->setGeometry(152, 106, 175, 16);
-    MailCaption = Label(this, 112, 122, 40);
+    MailCaption = Label(this, kTextLeft, 122, 40);
     MailLink = new LinkLabel(this);
     MailLink->setGeometry(152, 122, 175, 16);
-    TranslatorLabel = Label(this, 112, 142);
-    MakerLabel = Label(this, 112, 166);
+    TranslatorLabel = Label(this, kTextLeft, 142);
+    MakerLabel = Label(this, kTextLeft, 166);
     OkButton = new QPushButton(this);
     OkButton->setGeometry(245, 188, 80, 24);
     OkButton->setDefault(true);
@@ -173,6 +184,19 @@ void TForm2::ShowTexts() {
     TranslatorLabel->setText(text("AbDlgTransl") + QStringLiteral(": ") + text("AbDlgTransAuth"));
     MakerLabel->setText(info.Maker);
     OkButton->setText(text("AbDlgBut"));
+    PlaceLinks();
+}
+
+void TForm2::PlaceLinks() {
+    // The links start after the wider of their two captions, whatever the
+    // language calls them.
+    const int captions = std::max(SiteCaption->fontMetrics().horizontalAdvance(SiteCaption->text()),
+                                  MailCaption->fontMetrics().horizontalAdvance(MailCaption->text())) +
+                         4;
+    const int linkLeft = kTextLeft + captions;
+    for (QLabel* caption : {SiteCaption, MailCaption}) caption->resize(captions, caption->height());
+    for (LinkLabel* link : {SiteLink, MailLink})
+        link->setGeometry(linkLeft, link->y(), kTextRight - linkLeft, link->height());
 }
 
 void TForm2::showEvent(QShowEvent* e) {

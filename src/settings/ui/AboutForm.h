@@ -2,8 +2,8 @@
 // The about box: the program's name, its makers, version, site and mail, the
 // translator of the language in use; it fades out after OK.
 #include <QDialog>
+#include <QLabel>
 
-class QLabel;
 class QPushButton;
 class QTimer;
 
@@ -42,9 +42,22 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void PlaceLinks();
+
     const LanguageState& language_;
     QTimer* fade_;
     int opacity_ = 255;
+};
+
+// The product name, embossed: three copies of the text in silver, blue and
+// white, each one pixel lower right than the one before.
+class EmbossedTitle : public QLabel {
+    Q_OBJECT
+public:
+    EmbossedTitle(const QString& text, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
 };
 
 // A clickable link text: lime, the tooltip colour under the mouse, red while pressed.
