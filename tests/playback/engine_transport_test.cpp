@@ -77,6 +77,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "%1 Kbps-flac", "Voice Two", "Two (00:02)", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Favourites have no one performer in the selector: a song without an artist
+// tag shows its own performer folder.
+TEST_F(EngineTest, FavouritesShowTheSongsOwnPerformer) {
+    QList<TPList> favourites;
+    for (const auto& [kind, where] : {std::pair{"wav", "Sounds/Perf Name/Album/x.wav"},
+                                      std::pair{"ogg", "Sounds/Other/Album/y.ogg"}}) {
+        TPList e = Plain(kind);
+        disc.MakeFolder(QFileInfo(where).path());
+        ASSERT_TRUE(QFile::copy(e.Path, disc.Folder() + where));
+        e.Path = disc.Folder() + where;
+        favourites.append(e);
+    }
+    engine->SetFavourites(&favourites);
+    engine->PlayFavourites();
+    EXPECT_EQ(engine->PerformerLine(), "Perf Name");
+    engine->PlayNext();
+    EXPECT_EQ(engine->PerformerLine(), "Other");
+}
+
 TEST_F(EngineTest, TitleLineCarriesAWidePerformer) {
     SetList({Plain("mp3")});
     int width = 100;
