@@ -187,10 +187,9 @@ QString PlaybackEngine::PerformerOfPath(const QString& path) const {
     return QFileInfo(QFileInfo(clean).path()).dir().dirName();
 }
 
-PlaybackEngine::Segment PlaybackEngine::SegmentOf(const TPList& entry) const {
+PlaybackEngine::Segment PlaybackEngine::SegmentOf(const TPList& entry, qint64 rate) {
     Segment seg;
-    if (!entry.IsCue || streamRate_ <= 0) return seg;
-    const qint64 rate = streamRate_;
+    if (!entry.IsCue || rate <= 0) return seg;
     if (entry.CueStartFrames >= 0) {
         seg.Start = entry.CueStartFrames * rate / 75;
         seg.End = entry.CueEndFrames >= 0 ? entry.CueEndFrames * rate / 75 : -1;
@@ -221,7 +220,7 @@ void PlaybackEngine::StartSong(int row, bool favourites, const TPList& entry, bo
     ChannelGetInfo(h, &info);
     streamRate_ = int(info.freq);
     frameBytes_ = FrameBytesOf(info);
-    seg_ = SegmentOf(entry);
+    seg_ = SegmentOf(entry, streamRate_);
 
     const QString ext = QFileInfo(entry.Path).suffix();
     if (!seamless && session_.ResumePending) {
@@ -335,7 +334,7 @@ bool PlaybackEngine::SamePlan(const Planned& a, const Planned& b) const {
 bool PlaybackEngine::Contiguous(const TPList& next) const {
     if (!hasPlaying_ || !playing_.IsCue || !next.IsCue || next.Path != playing_.Path) return false;
     if (seg_.End < 0) return false;
-    return SegmentOf(next).Start == seg_.End;
+    return SegmentOf(next, streamRate_).Start == seg_.End;
 }
 
 void PlaybackEngine::DropPrepared() {
@@ -370,8 +369,7 @@ void PlaybackEngine::PlanNext() {
     DropPrepared();
     // Another file, or another part of this one: opened shortly before the
     // end, so that it is decoded ahead when the current stream runs out.
-    const qint64 end = seg_.End >= 0 ? seg_.End : ChannelGetLength(stream_) / std::max<qint64>(frameBytes_, 1);
-    const qint64 left = end - HeardFrame();
+    const qint64 left = SegmentEnd() - HeardFrame();
     if (streamRate_ <= 0 || left * 1000 > qint64(kPrepareAheadMs) * streamRate_) return;
     TPList entry = want.entry;
     const Handle h = OpenStream(entry);
@@ -379,9 +377,7 @@ void PlaybackEngine::PlanNext() {
     if (entry.IsCue) {
         ChannelInfo info;
         ChannelGetInfo(h, &info);
-        const qint64 start = entry.CueStartFrames >= 0 ? entry.CueStartFrames * info.freq / 75
-                                                       : qint64(std::max(entry.CueStart, 0)) * info.freq;
-        ChannelSetPosition(h, start * FrameBytesOf(info));
+        ChannelSetPosition(h, SegmentOf(entry, info.freq).Start * FrameBytesOf(info));
     }
     want.entry = entry;
     want.stream = h;
@@ -426,12 +422,17 @@ void PlaybackEngine::ScheduleBoundary() {
     // The tick comes every 100 ms; the end of a track falls between two, so
     // the song start is done at the moment it becomes audible.
     if (!timerDriven_ || !tickOn_ || !stream_ || streamRate_ <= 0 || paused_) return;
-    const qint64 end = seg_.End >= 0 ? seg_.End : AudioLibrary::ChannelGetLength(stream_) / std::max<qint64>(frameBytes_, 1);
-    const qint64 ms = (end - HeardFrame()) * 1000 / streamRate_;
-    if (ms >= 0 && ms < kTickMs) boundary_.start(int(ms) + 1);
+    const qint64 ms = (SegmentEnd() - HeardFrame()) * 1000 / streamRate_;
+    // Not faster than every 5 ms while the output catches up.
+    if (ms >= 0 && ms < kTickMs) boundary_.start(std::max(int(ms) + 1, 5));
 }
 
 // ---- The play tick -------------------------------------------------------------------
+
+qint64 PlaybackEngine::SegmentEnd() const {
+    if (seg_.End >= 0) return seg_.End;
+    return stream_ ? AudioLibrary::ChannelGetLength(stream_) / std::max<qint64>(frameBytes_, 1) : 0;
+}
 
 qint64 PlaybackEngine::HeardFrame() const {
     if (!stream_) return 0;

@@ -227,7 +227,9 @@ private:
     // next track of an image, or a prepared stream that took over).
     void StartSong(int row, bool favourites, const TPList& entry, bool seamless);
     void AfterOpen(int row, bool favourites);
-    Segment SegmentOf(const TPList& entry) const;
+    static Segment SegmentOf(const TPList& entry, qint64 rate);
+    // The frame where the playing entry ends (the stream's length at most).
+    qint64 SegmentEnd() const;
     qint64 HeardFrame() const;
     double StreamSeconds() const;
     // The row that plays after the current one, as Advance would find it.

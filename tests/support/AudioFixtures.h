@@ -17,14 +17,14 @@ struct ToneTags {
 };
 
 struct ToneOptions {
+    // Another signal than the sine: an ffmpeg aevalsrc expression of t (the
+    // same for every channel), e.g. a sweep.
+    QString expression;
     int rate = 44100;
     int channels = 2;
     double amplitude = 0.5;   // peak, 1.0 = full scale; 0 = silence
     // Extra ffmpeg output options (e.g. {"-b:a", "320k"}).
     QStringList extra;
-    // Another signal than the sine: an ffmpeg aevalsrc expression of t (the
-    // same for every channel), e.g. a sweep.
-    QString expression;
 };
 
 // Formats: "mp3" (VBR with Xing/LAME header), "mp3-noxing" (VBR without any
