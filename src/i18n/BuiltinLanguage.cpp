@@ -138,6 +138,7 @@ VideoVolOff=Вкл./Выкл. Громкость
 VideoListPum1=Воспроизвести
 VideoListPum2=Остановить
 VideoListPum3=Информация о файле
+VideoFail=Не удаётся воспроизвести
 
 //Visualization
 VisPage=Визуализация

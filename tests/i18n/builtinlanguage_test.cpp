@@ -19,7 +19,7 @@ const Group kGroups[] = {
     {"//Photo", 29},
     {"//Texts", 9},
     {"//About artist", 5},
-    {"//Video", 14},
+    {"//Video", 15},
     {"//Visualization", 13},
     {"//Favorite", 18},
     {"//About track dialog", 19},
@@ -124,10 +124,10 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
     }
-    EXPECT_EQ(table.EntryCount(), 306);
+    EXPECT_EQ(table.EntryCount(), 307);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 306) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 306 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 307) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 307 + 19 + 18);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.

@@ -10,6 +10,7 @@
 #include "collection/ui/TotalTimeLabel.h"
 #include "favourites/FavouritesList.h"
 #include "favourites/ui/FavouritesTab.h"
+#include "media/ui/VideoTab.h"
 #include "playback/audio/AudioLibrary.h"
 #include "playback/Equaliser.h"
 #include "playback/PlaybackEngine.h"
@@ -117,6 +118,7 @@ void TForm1::FormCreate() {
         if (!session_->ShowBrowse) songList_->scrollTo(songList_->model()->index(row, 0));
     });
     BuildFavourites();
+    ConnectVideo();
 
     // The language submenu, then the language: the table is loaded (with the
     // old-version warning when due) and the window captioned from it.
@@ -208,6 +210,7 @@ void TForm1::BuildLayout() {
     tabs_->setDocumentMode(true);
     for (int i = 0; i < kTabCount; ++i) {
         QWidget* page = i == kTabFavourites ? favouritesTab_ = new FavouritesTab(*favourites_, tabs_)
+                        : i == kTabVideo    ? BuildVideo(tabs_)
                                             : new QWidget(tabs_);
         page->setAutoFillBackground(true);
         QPalette pal = page->palette();
@@ -295,6 +298,7 @@ void TForm1::ApplyLanguage() {
     player_->ApplyLanguage(t);
     selectors_->ApplyLanguage(t);
     favouritesTab_->ApplyLanguage(t);
+    videoTab_->ApplyLanguage(t);
     equaliserPanel_->ApplyLanguage();
 
     mainMenu_->ApplyLanguage(t);
@@ -495,6 +499,7 @@ void TForm1::FormClose() {
     eq_->StoreSettings(s);
     s.EqVisible = !equaliserPanel_->isHidden();
     for (int i = 0; i < kTabCount; ++i) s.Tabs[i] = tabs_->isTabVisible(i);
+    CloseVideo();
     session_->Save(CurrentRunState());  // a store that cannot be written is not reported
     clockTimer_->stop();
 }

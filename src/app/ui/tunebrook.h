@@ -29,6 +29,8 @@ class TConfirmForm;
 class TForm2;
 class TForm3;
 class TotalTimeLabel;
+class VideoList;
+class VideoTab;
 class SelectorBar;
 class SongListMenu;
 class SongListView;
@@ -91,6 +93,9 @@ public:
     using SaveNameHook = std::function<QString(const QString& title, const QString& proposed,
                                                const QString& filter)>;
     static void SetSaveNameHook(SaveNameHook hook);
+    // The Video tab and its clip list.
+    VideoList& Videos() { return *videoList_; }
+    VideoTab* VideoPage() const { return videoTab_; }
     Equaliser& Eq() { return *eq_; }
     PlaybackEngine& Engine() { return *engine_; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
@@ -121,6 +126,9 @@ private:
     void ApplySongListLook();
     void BuildPlayerKeys();
     void BuildFavourites();
+    QWidget* BuildVideo(QWidget* parent);
+    void ConnectVideo();
+    void CloseVideo();
     void ApplyFavouritesLook();
     void ShowTrackInfoFor(const TPList& entry, bool playing);
     void SaveCopyOf(const TPList* entry, const QString& proposed);
@@ -131,6 +139,8 @@ private:
     std::unique_ptr<Collection> collection_;
     std::unique_ptr<FavouritesList> favourites_;
     FavouritesTab* favouritesTab_ = nullptr;
+    VideoList* videoList_ = nullptr;
+    VideoTab* videoTab_ = nullptr;
     PlayerPanel* player_ = nullptr;
     SelectorBar* selectors_ = nullptr;
     QWidget* leftColumn_ = nullptr;

@@ -85,6 +85,11 @@ QString SongListDelegate::WordElided(const QString& text, const QFontMetrics& fm
 
 int PaintSongRow(QPainter* p, const QStyleOptionViewItem& option, const SongListLook& look, const TPList& e,
                  const QString& text, bool playing, const QPixmap& on, const QPixmap& off) {
+    return PaintListRow(p, option, look, e.Enabled, text, e.Duration, playing, on, off);
+}
+
+int PaintListRow(QPainter* p, const QStyleOptionViewItem& option, const SongListLook& look, bool enabled,
+                 const QString& text, const QString& length, bool playing, const QPixmap& on, const QPixmap& off) {
     const QRect r = option.rect;
     p->save();
     const QColor background = ColorFromRgbValue(look.Background);
@@ -106,8 +111,8 @@ int PaintSongRow(QPainter* p, const QStyleOptionViewItem& option, const SongList
     const int w = look.Lengths ? fm.horizontalAdvance(QStringLiteral(" 00:00")) + 5 : 0;
     int textLeft = r.left() + 4;
     if (look.Checkboxes) {
-        p->drawPixmap(r.left() + 2, r.top() + 2, e.Enabled ? on : off);
-        if (!e.Enabled) color = ColorFromRgbValue(look.DisabledColor);
+        p->drawPixmap(r.left() + 2, r.top() + 2, enabled ? on : off);
+        if (!enabled) color = ColorFromRgbValue(look.DisabledColor);
         textLeft = r.left() + (on.isNull() ? 9 : on.width()) + 13;
     }
     const QRect area(textLeft, r.top(), qMax(0, r.right() + 1 - w - textLeft), r.height());
@@ -116,7 +121,7 @@ int PaintSongRow(QPainter* p, const QStyleOptionViewItem& option, const SongList
     p->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                 SongListDelegate::WordElided(text, fm, area.width()));
     if (look.Lengths)
-        p->drawText(QRect(r.right() + 1 - w, r.top(), w, r.height()), Qt::AlignLeft | Qt::AlignVCenter, e.Duration);
+        p->drawText(QRect(r.right() + 1 - w, r.top(), w, r.height()), Qt::AlignLeft | Qt::AlignVCenter, length);
     p->restore();
     return area.width();
 }

@@ -56,6 +56,11 @@ QString SongRowText(const SongListLook& look, const TPList& e);
 int PaintSongRow(QPainter* p, const QStyleOptionViewItem& option, const SongListLook& look, const TPList& e,
                  const QString& text, bool playing, const QPixmap& on, const QPixmap& off);
 
+// The same for any list drawn this way: `enabled` picks the check mark (and
+// the unchecked colour), `length` stands at the right when lengths are shown.
+int PaintListRow(QPainter* p, const QStyleOptionViewItem& option, const SongListLook& look, bool enabled,
+                 const QString& text, const QString& length, bool playing, const QPixmap& on, const QPixmap& off);
+
 class SongListModel : public QAbstractListModel {
     Q_OBJECT
 public:

@@ -1,0 +1,47 @@
+// The main window's Video tab: the clip list of the selected performer, the
+// mpv player drawing into the tab, and the music paused while a clip plays.
+#include "app/ui/tunebrook.h"
+
+#include "app/DiscFiles.h"
+#include "collection/Collection.h"
+#include "media/VideoList.h"
+#include "media/ui/MpvPlayer.h"
+#include "media/ui/VideoTab.h"
+#include "playback/PlaybackEngine.h"
+
+#include <QTabWidget>
+
+namespace tb {
+
+QWidget* TForm1::BuildVideo(QWidget* parent) {
+    // The player first: the list and the tab hold on to it.
+    auto* player = new MpvPlayer(this);
+    videoList_ = new VideoList(*player, this);
+    videoTab_ = new VideoTab(*videoList_, new MpvView(*player), parent);
+    return videoTab_;
+}
+
+void TForm1::ConnectVideo() {
+    // The clips follow the performer selector; a clip that plays goes on.
+    connect(collection_.get(), &Collection::MediaRefresh, this, [this] {
+        const DiscLayout& layout = session_->Layout();
+        videoList_->ScanVideos(JoinPath(layout.FullPath(layout.VideoFolder), collection_->Performers().Text()));
+    });
+    // Two sound tracks at once are never wanted: a clip pauses the music.
+    videoList_->SetOnClipStarts([this] {
+        if (engine_->TickRunning() && !engine_->Paused()) engine_->TogglePause();
+    });
+    // Leaving the tab stops the clip and frees its decoder (full screen stays).
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabs_->widget(index) != videoTab_ && !videoList_->FullScreen()) videoList_->StopVideo();
+    });
+    videoTab_->ApplySettings(session_->Settings());
+}
+
+void TForm1::CloseVideo() {
+    session_->Settings().VolumeVideo = videoList_->Volume();
+    videoList_->StopVideo();
+    videoList_->LeaveFullScreen();
+}
+
+}  // namespace tb

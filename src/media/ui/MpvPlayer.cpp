@@ -1,0 +1,253 @@
+#include "media/ui/MpvPlayer.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <clocale>
+#include <mpv/client.h>
+#include <mpv/render_gl.h>
+#include <vector>
+
+namespace tb {
+
+namespace {
+
+enum : uint64_t { kTimePos = 1, kDuration, kDropped };
+
+void WakeUp(void* player) {
+    // On one of mpv's threads: read the events on the user-interface thread.
+    QMetaObject::invokeMethod(static_cast<QObject*>(player), "Drain", Qt::QueuedConnection);
+}
+
+void* ProcAddress(void*, const char* name) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void*>(context->getProcAddress(QByteArray(name))) : nullptr;
+}
+
+void Redraw(void* view) { QMetaObject::invokeMethod(static_cast<QWidget*>(view), "update", Qt::QueuedConnection); }
+
+}  // namespace
+
+// ---- MpvPlayer ------------------------------------------------------------------------
+
+MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
+    : VideoPlayer(parent), audioOutput_(audioOutput) {}
+
+MpvPlayer::~MpvPlayer() {
+    if (!mpv_) return;
+    emit Closing();
+    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
+    mpv_terminate_destroy(mpv_);
+}
+
+mpv_handle* MpvPlayer::Handle() {
+    if (mpv_ || failedToStart_) return mpv_;
+    // mpv reads numbers with the C library; a decimal comma would break it.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle* h = mpv_create();
+    if (!h) {
+        failedToStart_ = true;
+        return nullptr;
+    }
+    const QByteArray ao = audioOutput_.toUtf8();
+    const std::pair<const char*, const char*> options[] = {
+        {"config", "no"},        {"terminal", "no"},           {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"}, {"osc", "no"},            {"load-scripts", "no"},
+        {"ytdl", "no"},          {"vo", "libmpv"},             {"hwdec", "no"},
+        {"keep-open", "no"},     {"idle", "yes"},              {"audio-display", "no"},
+        {"video-timing-offset", "0"},
+    };
+    for (const auto& [name, value] : options) mpv_set_option_string(h, name, value);
+    if (!ao.isEmpty()) mpv_set_option_string(h, "ao", ao.constData());
+    if (mpv_initialize(h) < 0) {
+        mpv_terminate_destroy(h);
+        failedToStart_ = true;
+        return nullptr;
+    }
+    mpv_ = h;
+    mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_, kDropped, "frame-drop-count", MPV_FORMAT_INT64);
+    mpv_set_wakeup_callback(mpv_, WakeUp, this);
+    SetVolume(volume_);
+    emit HandleCreated();
+    return mpv_;
+}
+
+void MpvPlayer::Command(std::initializer_list<const char*> args) {
+    if (!Handle()) return;
+    std::vector<const char*> list(args);
+    list.push_back(nullptr);
+    mpv_command_async(mpv_, 0, list.data());
+}
+
+void MpvPlayer::Load(const QString& path) {
+    if (!Handle()) {
+        // Without libmpv nothing can play: the clip is reported as unplayable.
+        QMetaObject::invokeMethod(this, &VideoPlayer::Failed, Qt::QueuedConnection);
+        return;
+    }
+    ++pendingStarts_;
+    current_ = false;
+    position_ = 0;
+    duration_ = 0;
+    int no = 0;
+    mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &no);
+    const QByteArray file = path.toUtf8();
+    Command({"loadfile", file.constData(), "replace"});
+}
+
+void MpvPlayer::Play() {
+    if (!mpv_) return;
+    int no = 0;
+    mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &no);
+}
+
+void MpvPlayer::Pause() {
+    if (!mpv_) return;
+    int yes = 1;
+    mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &yes);
+}
+
+void MpvPlayer::Stop() {
+    current_ = false;
+    position_ = 0;
+    duration_ = 0;
+    if (mpv_) Command({"stop"});
+}
+
+void MpvPlayer::SetVolume(int volume) {
+    volume_ = qBound(0, volume, 10000);
+    if (!mpv_) return;
+    double percent = volume_ / 100.0;  // 0..10000 onto mpv's 0..100, linearly
+    mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
+}
+
+void MpvPlayer::Seek(qint64 ms) {
+    if (!mpv_ || !current_) return;
+    const QByteArray seconds = QByteArray::number(ms / 1000.0, 'f', 3);
+    Command({"seek", seconds.constData(), "absolute"});
+}
+
+void MpvPlayer::Drain() {
+    if (!mpv_) return;
+    for (;;) {
+        mpv_event* e = mpv_wait_event(mpv_, 0);
+        if (e->event_id == MPV_EVENT_NONE) break;
+        switch (e->event_id) {
+        case MPV_EVENT_START_FILE:
+            if (pendingStarts_ > 0) --pendingStarts_;
+            current_ = pendingStarts_ == 0;
+            break;
+        case MPV_EVENT_END_FILE: {
+            const auto* end = static_cast<mpv_event_end_file*>(e->data);
+            // Only the end of the newest clip counts; a replaced or stopped
+            // clip ends with reason "stop" and says nothing.
+            if (!current_ || pendingStarts_ > 0) break;
+            current_ = false;
+            if (end->reason == MPV_END_FILE_REASON_EOF) emit Ended();
+            else if (end->reason == MPV_END_FILE_REASON_ERROR) emit Failed();
+            break;
+        }
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* p = static_cast<mpv_event_property*>(e->data);
+            if (e->reply_userdata == kDropped) {
+                if (p->format == MPV_FORMAT_INT64) dropped_ = *static_cast<int64_t*>(p->data);
+                break;
+            }
+            const qint64 ms = p->format == MPV_FORMAT_DOUBLE ? qint64(*static_cast<double*>(p->data) * 1000.0) : 0;
+            if (!current_) break;
+            if (e->reply_userdata == kTimePos) position_ = ms;
+            if (e->reply_userdata == kDuration) duration_ = ms;
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+// ---- MpvView -----------------------------------------------------------------------------
+
+MpvView::MpvView(MpvPlayer& player, QWidget* parent) : QOpenGLWidget(parent), player_(&player) {
+    setFocusPolicy(Qt::StrongFocus);
+    connect(&player, &MpvPlayer::HandleCreated, this, [this] {
+        if (!isValid()) return;  // made with the widget's context in initializeGL
+        makeCurrent();
+        CreateRenderContext();
+        doneCurrent();
+    });
+    connect(&player, &MpvPlayer::Closing, this, [this] {
+        makeCurrent();
+        FreeRenderContext();
+        doneCurrent();
+        player_ = nullptr;
+    });
+}
+
+MpvView::~MpvView() {
+    if (!render_) return;
+    makeCurrent();
+    FreeRenderContext();
+    doneCurrent();
+}
+
+void MpvView::initializeGL() {
+    // A context that goes away (the window is re-made) takes mpv's renderer
+    // with it; the next one gets a new renderer.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        FreeRenderContext();
+        doneCurrent();
+    }, Qt::DirectConnection);
+    CreateRenderContext();
+}
+
+void MpvView::CreateRenderContext() {
+    if (render_ || !player_) return;
+    mpv_handle* mpv = player_->Handle();
+    if (!mpv) return;
+    mpv_opengl_init_params gl{ProcAddress, nullptr};
+    int advanced = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+        {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&render_, mpv, params) < 0) {
+        render_ = nullptr;
+        return;
+    }
+    mpv_render_context_set_update_callback(render_, Redraw, this);
+}
+
+void MpvView::FreeRenderContext() {
+    if (!render_) return;
+    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
+    mpv_render_context_free(render_);
+    render_ = nullptr;
+}
+
+void MpvView::paintGL() {
+    if (!render_) {
+        QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
+        QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), static_cast<int>(width() * ratio),
+                       static_cast<int>(height() * ratio), 0};
+    int flip = 1;
+    int block = 0;  // never wait for a frame's display time on this thread
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+        {MPV_RENDER_PARAM_FLIP_Y, &flip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(render_, params);
+}
+
+}  // namespace tb
