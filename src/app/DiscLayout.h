@@ -45,6 +45,7 @@ struct DiscLayout {
     QString FullPath(const QString& folder) const;
     QString MusicPath() const { return FullPath(MusicFolder); }
     QString LanguagesPath() const { return FullPath(LanguagesFolder); }
+    QString AboutPath() const { return FullPath(AboutFolder); }
 
     // The per-user settings keys of this disc.
     QString OptionsKey() const { return SettingsKeyFor(DiscTitle, QStringLiteral("Options")); }

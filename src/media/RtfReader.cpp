@@ -1,0 +1,552 @@
+#include "media/RtfReader.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QStringDecoder>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <memory>
+
+namespace tb {
+
+namespace {
+
+// Windows code page of an RTF font character set; 0 means "the document's".
+int CodePageOfCharset(int charset) {
+    switch (charset) {
+    case 0: return 1252;
+    case 2: return 1252;  // symbol fonts: the bytes as they are
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+    }
+}
+
+QByteArray CodecName(int codePage) {
+    switch (codePage) {
+    case 10000: return "macintosh";
+    case 932: return "Shift_JIS";
+    case 936: return "GBK";
+    case 949: return "EUC-KR";
+    case 950: return "Big5";
+    case 874: return "windows-874";
+    case 437: return "IBM437";
+    case 850: return "IBM850";
+    case 866: return "IBM866";
+    default: return "windows-" + QByteArray::number(codePage);
+    }
+}
+
+// The character of "\uN": a signed 16-bit value; anything else is damage.
+char16_t UnicodeOf(int n) {
+    if (n < -32768 || n > 65535) return 0xFFFD;
+    return char16_t(n < 0 ? n + 65536 : n);
+}
+
+enum class Dest { Text, Skip, FontTable, FontName, ColourTable };
+
+struct CharProps {
+    bool Bold = false, Italic = false, Underline = false, Strike = false;
+    int Font = -1;  // -1: the default font
+    int HalfPoints = 24;
+    int Colour = 0, Background = 0;
+    bool operator==(const CharProps&) const = default;
+};
+
+struct State {
+    Dest Destination = Dest::Text;
+    CharProps Chars;
+    Qt::Alignment Align = Qt::AlignLeft;
+    int UcSkip = 1;
+};
+
+struct Font {
+    QString Name;
+    int CodePage = 0;  // 0: the document's
+};
+
+class Reader {
+public:
+    Reader(const QByteArray& in, QTextDocument& doc) : in_(in), doc_(doc), cursor_(&doc) {}
+
+    RtfReadResult Run() {
+        doc_.clear();
+        cursor_ = QTextCursor(&doc_);
+        RtfReadResult r;
+        r.HeaderFound = in_.startsWith("{\\rtf");
+        stack_.append(State{});
+        while (pos_ < in_.size()) {
+            const char c = in_.at(pos_++);
+            switch (c) {
+            case '{': OpenGroup(); break;
+            case '}': CloseGroup(); break;
+            case '\\': ControlWord(); break;
+            case '\r':
+            case '\n': break;
+            default: Byte(c); break;
+            }
+            if (documentClosed_) break;  // nothing after the document's closing brace
+        }
+        Flush();
+        cursor_.setBlockFormat(BlockFormat());
+        r.Truncated = truncated_ || !documentClosed_ || overflow_ > 0;
+        return r;
+    }
+
+private:
+    State& Top() { return stack_.last(); }
+
+    void OpenGroup() {
+        Flush();
+        skipping_ = 0;
+        if (stack_.size() >= kRtfMaxDepth) {
+            ++overflow_;
+            truncated_ = true;
+            return;
+        }
+        State s = Top();
+        if (s.Destination == Dest::FontTable) s.Destination = Dest::FontName;
+        stack_.append(s);
+        starOfGroup_ = false;
+        groupStart_ = true;
+    }
+
+    void CloseGroup() {
+        Flush();
+        skipping_ = 0;
+        if (overflow_ > 0) {
+            --overflow_;
+            return;
+        }
+        if (stack_.size() <= 1) {  // a closing brace with no group open
+            documentClosed_ = true;
+            return;
+        }
+        const Dest was = Top().Destination;
+        stack_.removeLast();
+        groupStart_ = false;
+        if (stack_.size() <= 1) {
+            documentClosed_ = true;  // the document's own group
+            return;
+        }
+        if (was == Dest::FontName && Top().Destination == Dest::FontTable) EndFontName();
+        paragraphAlign_ = Top().Align;  // paragraph properties end with their group
+    }
+
+    // One byte of text in the current destination (already known not to be
+    // a brace or a backslash).
+    void Byte(char c) {
+        groupStart_ = false;
+        if (skipping_ > 0) {
+            --skipping_;
+            return;
+        }
+        switch (Top().Destination) {
+        case Dest::Skip: return;
+        case Dest::Text: pending_.append(c); return;
+        case Dest::FontName:
+        case Dest::FontTable:
+            if (c == ';') {
+                EndFontName();
+            } else {
+                pending_.append(c);
+            }
+            return;
+        case Dest::ColourTable:
+            if (c == ';') {
+                if (colours_.size() < kRtfMaxTableEntries)
+                    colours_.append(colourSet_ ? QColor(red_, green_, blue_) : QColor());
+                else
+                    truncated_ = true;
+                red_ = green_ = blue_ = 0;
+                colourSet_ = false;
+            }
+            return;
+        }
+    }
+
+    // A Unicode character (from \uN or a symbol word).
+    void Unicode(char16_t u) {
+        DecodePending();
+        if (Top().Destination == Dest::Text) {
+            text_.append(QChar(u));
+        } else if (Top().Destination == Dest::FontName || Top().Destination == Dest::FontTable) {
+            fontName_.append(QChar(u));
+        }
+    }
+
+    void EndFontName() {
+        Flush();
+        if (fontNumber_ >= 0) {
+            if (fonts_.size() < kRtfMaxTableEntries)
+                fonts_.insert(fontNumber_, Font{fontName_.trimmed(), fontCodePage_});
+            else
+                truncated_ = true;
+        }
+        fontName_.clear();
+        fontNumber_ = -1;
+        fontCodePage_ = 0;
+    }
+
+    // Decodes the pending bytes and writes out the collected text.
+    void Flush() {
+        DecodePending();
+        EmitText();
+    }
+
+    // Decodes the pending bytes in the code page of the current font.
+    void DecodePending() {
+        if (!pending_.isEmpty()) {
+            const QString s = Decode(pending_, Top().Destination == Dest::Text ? CurrentCodePage() : fontCodePage_);
+            pending_.clear();
+            if (Top().Destination == Dest::Text)
+                text_.append(s);
+            else
+                fontName_.append(s);
+        }
+    }
+
+    int CurrentCodePage() const {
+        const int f = stack_.last().Chars.Font >= 0 ? stack_.last().Chars.Font : defaultFont_;
+        const auto it = fonts_.constFind(f);
+        if (it != fonts_.cend() && it->CodePage != 0) return it->CodePage;
+        return codePage_;
+    }
+
+    QString Decode(const QByteArray& bytes, int codePage) {
+        if (codePage == 0) codePage = codePage_;
+        auto it = decoders_.find(codePage);
+        if (it == decoders_.end()) {
+            auto dec = std::make_shared<QStringDecoder>(CodecName(codePage).constData());
+            if (!dec->isValid()) dec = std::make_shared<QStringDecoder>("windows-1252");
+            it = decoders_.insert(codePage, dec);
+        }
+        QStringDecoder& dec = **it;
+        if (!dec.isValid()) return QString::fromLatin1(bytes);
+        dec.resetState();
+        return dec.decode(bytes);
+    }
+
+    // Writes the collected text with the format it was collected in.
+    void EmitText() {
+        if (text_.isEmpty()) return;
+        QString run;
+        run.reserve(text_.size());
+        for (const QChar ch : std::as_const(text_)) {
+            if (ch == QLatin1Char('\n')) {
+                InsertRun(run);
+                run.clear();
+                EndParagraph();
+            } else if (ch.unicode() >= 0x20 || ch == QLatin1Char('\t')) {
+                run.append(ch);  // other control characters mean nothing in a text
+            }
+        }
+        InsertRun(run);
+        text_.clear();
+    }
+
+    void InsertRun(const QString& run) {
+        if (run.isEmpty()) return;
+        cursor_.insertText(run, CharFormat(Top().Chars));
+    }
+
+    QTextCharFormat CharFormat(const CharProps& p) {
+        QTextCharFormat f;
+        if (p.Bold) f.setFontWeight(QFont::Bold);
+        if (p.Italic) f.setFontItalic(true);
+        if (p.Underline) f.setFontUnderline(true);
+        if (p.Strike) f.setFontStrikeOut(true);
+        const int font = p.Font >= 0 ? p.Font : defaultFont_;
+        const auto it = fonts_.constFind(font);
+        if (it != fonts_.cend() && !it->Name.isEmpty()) f.setFontFamilies({it->Name});
+        f.setFontPointSize(p.HalfPoints / 2.0);
+        if (p.Colour > 0 && p.Colour < colours_.size() && colours_.at(p.Colour).isValid())
+            f.setForeground(colours_.at(p.Colour));
+        if (p.Background > 0 && p.Background < colours_.size() && colours_.at(p.Background).isValid())
+            f.setBackground(colours_.at(p.Background));
+        return f;
+    }
+
+    QTextBlockFormat BlockFormat() const {
+        QTextBlockFormat b;
+        b.setAlignment(paragraphAlign_);
+        return b;
+    }
+
+    void EndParagraph() {
+        cursor_.setBlockFormat(BlockFormat());
+        cursor_.insertBlock(BlockFormat(), CharFormat(Top().Chars));
+    }
+
+    // Reads a control word or symbol after a backslash.
+    void ControlWord() {
+        if (pos_ >= in_.size()) return;
+        const char c = in_.at(pos_);
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter) {
+            ++pos_;
+            Symbol(c);
+            return;
+        }
+        const qsizetype start = pos_;
+        while (pos_ < in_.size() && pos_ - start < 32) {
+            const char d = in_.at(pos_);
+            if (!((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'))) break;
+            ++pos_;
+        }
+        const QByteArray word = in_.mid(start, pos_ - start);
+        bool hasParam = false;
+        bool negative = false;
+        qint64 param = 0;
+        if (pos_ < in_.size() && in_.at(pos_) == '-') {
+            negative = true;
+            ++pos_;
+        }
+        int digits = 0;
+        while (pos_ < in_.size() && in_.at(pos_) >= '0' && in_.at(pos_) <= '9') {
+            if (digits < 10) param = param * 10 + (in_.at(pos_) - '0');
+            ++digits;
+            ++pos_;
+        }
+        hasParam = digits > 0;
+        if (negative) param = -param;
+        if (pos_ < in_.size() && in_.at(pos_) == ' ') ++pos_;  // the delimiting blank belongs to the word
+        const int n = int(std::clamp<qint64>(param, -2147483647, 2147483647));
+        Word(word, hasParam, n);
+    }
+
+    void Symbol(char c) {
+        switch (c) {
+        case '\\':
+        case '{':
+        case '}': Byte(c); return;
+        case '\'': {
+            if (pos_ + 2 > in_.size()) {
+                pos_ = in_.size();
+                truncated_ = true;
+                return;
+            }
+            bool ok = false;
+            const int v = in_.mid(pos_, 2).toInt(&ok, 16);
+            pos_ += 2;
+            if (ok) Byte(char(v));
+            return;
+        }
+        case '*': {
+            if (groupStart_) starOfGroup_ = true;
+            return;
+        }
+        case '~': SkipOr([this] { Unicode(0x00A0); }); return;
+        case '_': SkipOr([this] { Unicode(0x2011); }); return;
+        case '-': return;  // optional hyphen
+        case '\r':
+        case '\n': SkipOr([this] { Paragraph(); }); return;
+        case '\t': SkipOr([this] { Unicode(u'\t'); }); return;
+        default: return;
+        }
+    }
+
+    template <typename F>
+    void SkipOr(F&& f) {
+        groupStart_ = false;
+        if (skipping_ > 0) {
+            --skipping_;
+            return;
+        }
+        f();
+    }
+
+    void Paragraph() {
+        if (Top().Destination != Dest::Text) return;
+        Flush();
+        text_.append(QLatin1Char('\n'));
+        EmitText();
+    }
+
+    void Destination(Dest d) {
+        Flush();
+        Top().Destination = d;
+    }
+
+    void Word(const QByteArray& w, bool hasParam, int n) {
+        const bool atGroupStart = groupStart_;
+        const bool starred = starOfGroup_;
+        groupStart_ = false;
+        starOfGroup_ = false;
+        if (w == "bin") {
+            // Binary data: skipped whatever the destination.
+            const qsizetype len = hasParam && n > 0 ? qMin<qsizetype>(n, in_.size() - pos_) : 0;
+            if (hasParam && n > in_.size() - pos_) truncated_ = true;
+            pos_ += len;
+            return;
+        }
+        if (skipping_ > 0) {
+            --skipping_;
+            return;
+        }
+        State& s = Top();
+        if (s.Destination == Dest::Skip) return;
+
+        // Destinations.
+        if (w == "fonttbl") return Destination(Dest::FontTable);
+        if (w == "colortbl") return Destination(Dest::ColourTable);
+        static const QByteArray kSkipped[] = {
+            "pict", "object", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer",
+            "footerl", "footerr", "footerf", "footnote", "fldinst", "themedata", "colorschememapping",
+            "latentstyles", "datastore", "xmlnstbl", "listtable", "listoverridetable", "rsidtbl", "generator",
+            "filetbl", "revtbl", "author", "title", "operator", "company", "comment", "annotation", "nonshppict",
+            "shp", "shpinst", "mmathPr", "fontemb", "fontfile", "pgdsctbl", "background", "userprops"};
+        for (const QByteArray& k : kSkipped)
+            if (w == k) return Destination(Dest::Skip);
+        if (starred && atGroupStart) {
+            // An optional destination we do not know: skip the whole group.
+            static const QByteArray kKeptStarred[] = {"shppict"};
+            for (const QByteArray& k : kKeptStarred)
+                if (w == k) return;
+            return Destination(Dest::Skip);
+        }
+
+        // Tables.
+        if (s.Destination == Dest::FontTable || s.Destination == Dest::FontName) {
+            if (w == "f" && hasParam) {
+                Flush();
+                fontNumber_ = n;
+            } else if (w == "fcharset" && hasParam) {
+                fontCodePage_ = CodePageOfCharset(n);
+            } else if (w == "cpg" && hasParam) {
+                fontCodePage_ = n > 0 && n < 100000 ? n : 0;
+            } else if (w == "u" && hasParam) {
+                Unicode(UnicodeOf(n));
+                skipping_ = s.UcSkip;
+            }
+            return;
+        }
+        if (s.Destination == Dest::ColourTable) {
+            const int v = qBound(0, n, 255);
+            if (w == "red") red_ = v, colourSet_ = true;
+            else if (w == "green") green_ = v, colourSet_ = true;
+            else if (w == "blue") blue_ = v, colourSet_ = true;
+            return;
+        }
+
+        // Document properties.
+        if (w == "ansicpg" && hasParam) {
+            Flush();
+            if (n > 0 && n < 100000) codePage_ = n;
+            return;
+        }
+        if (w == "deff" && hasParam) {
+            defaultFont_ = n;
+            return;
+        }
+        if (w == "uc" && hasParam) {
+            s.UcSkip = qBound(0, n, 16);
+            return;
+        }
+        if (w == "u" && hasParam) {
+            Unicode(UnicodeOf(n));
+            skipping_ = s.UcSkip;
+            return;
+        }
+
+        // Special characters.
+        if (w == "par" || w == "sect") return Paragraph();
+        if (w == "line") return Unicode(0x2028);
+        if (w == "tab") return Unicode(u'\t');
+        if (w == "emdash") return Unicode(0x2014);
+        if (w == "endash") return Unicode(0x2013);
+        if (w == "bullet") return Unicode(0x2022);
+        if (w == "lquote") return Unicode(0x2018);
+        if (w == "rquote") return Unicode(0x2019);
+        if (w == "ldblquote") return Unicode(0x201C);
+        if (w == "rdblquote") return Unicode(0x201D);
+        if (w == "emspace") return Unicode(0x2003);
+        if (w == "enspace") return Unicode(0x2002);
+        if (w == "qmspace") return Unicode(0x2005);
+
+        // Paragraph properties.
+        if (w == "pard") return SetAlign(Qt::AlignLeft);
+        if (w == "ql") return SetAlign(Qt::AlignLeft);
+        if (w == "qr") return SetAlign(Qt::AlignRight);
+        if (w == "qc") return SetAlign(Qt::AlignHCenter);
+        if (w == "qj") return SetAlign(Qt::AlignJustify);
+
+        // Character properties.
+        CharProps c = s.Chars;
+        const bool on = !hasParam || n != 0;
+        if (w == "plain") c = CharProps{};
+        else if (w == "b") c.Bold = on;
+        else if (w == "i") c.Italic = on;
+        else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "uldash" || w == "ulwave" ||
+                 w == "ulth")
+            c.Underline = on;
+        else if (w == "ulnone") c.Underline = false;
+        else if (w == "strike" || w == "striked") c.Strike = on;
+        else if (w == "f" && hasParam) c.Font = n;
+        else if (w == "fs" && hasParam) c.HalfPoints = qBound(1, n, kRtfMaxHalfPoints);
+        else if (w == "cf" && hasParam) c.Colour = qMax(0, n);
+        else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasParam) c.Background = qMax(0, n);
+        else return;  // unknown words are ignored
+        if (c == s.Chars) return;
+        // Text collected so far keeps the properties it was read with.
+        Flush();
+        Top().Chars = c;
+    }
+
+    void SetAlign(Qt::Alignment a) {
+        Flush();
+        Top().Align = a;
+        paragraphAlign_ = a;
+    }
+
+    const QByteArray& in_;
+    QTextDocument& doc_;
+    QTextCursor cursor_;
+    qsizetype pos_ = 0;
+    QList<State> stack_;
+    int overflow_ = 0;
+    bool documentClosed_ = false;
+    bool truncated_ = false;
+    bool groupStart_ = false;
+    bool starOfGroup_ = false;
+    int skipping_ = 0;
+
+    QByteArray pending_;
+    QString text_;
+    Qt::Alignment paragraphAlign_ = Qt::AlignLeft;
+
+    int codePage_ = 1252;
+    int defaultFont_ = 0;
+    QHash<int, Font> fonts_;
+    QString fontName_;
+    int fontNumber_ = -1;
+    int fontCodePage_ = 0;
+    QList<QColor> colours_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colourSet_ = false;
+    QHash<int, std::shared_ptr<QStringDecoder>> decoders_;
+};
+
+}  // namespace
+
+RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& doc) { return Reader(rtf, doc).Run(); }
+
+}  // namespace tb

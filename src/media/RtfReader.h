@@ -1,0 +1,36 @@
+#pragma once
+// Reads rich text (RTF) into a QTextDocument.
+//
+// Covers what word processors write for song texts and performer pages:
+// groups and destinations (unknown "{\*\...}" destinations, pictures and
+// objects are skipped), the document code page (\ansicpgN) and the font
+// character sets (\fcharsetN) for "\'hh" bytes, "\uN" with its "\ucN"
+// fallback skipped, paragraphs, line breaks and tabs, bold, italic,
+// underline, strike-out, fonts and sizes, text and background colours,
+// paragraph alignment and the escaped "\{ \} \\". Unknown control words are
+// ignored.
+//
+// The input is untrusted: group nesting, numbers, tables and binary runs are
+// bounded, and damaged input gives whatever could be read before the damage.
+// Reading is linear in the input size.
+#include <QByteArray>
+
+class QTextDocument;
+
+namespace tb {
+
+struct RtfReadResult {
+    bool HeaderFound = false;  // the input starts with "{\rtf"
+    bool Truncated = false;    // groups left open at the end, or a limit was hit
+};
+
+// Replaces the content of `doc` with the text of `rtf`. Runs on any thread
+// (the document must belong to the calling thread).
+RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& doc);
+
+// Limits of the reader (exposed for tests).
+inline constexpr int kRtfMaxDepth = 200;          // deeper groups are read as text of their parent
+inline constexpr int kRtfMaxTableEntries = 4096;  // fonts or colours
+inline constexpr int kRtfMaxHalfPoints = 3276;    // \fsN above this is clamped (1638 pt)
+
+}  // namespace tb

@@ -1,0 +1,146 @@
+// Song texts: which file a song's text is, how a ".txt" is decoded, the
+// text reloaded after a font change, the font of the view, and the loader
+// that reads big texts off the user-interface thread.
+#include "media/SongText.h"
+
+#include "collection/SongList.h"
+
+#include "TempDisc.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace tb;
+
+TEST(SongText, LookupTakesTxtBeforeRtf) {
+    tbtest::TempDisc disc;
+    const QString t = disc.Folder() + "Texts/P/A/";
+    disc.Write("Texts/P/A/03 - Song.txt", "plain");
+    disc.Write("Texts/P/A/03 - Song.rtf", "{\\rtf1 rich}");
+    disc.Write("Texts/P/A/Intro.rtf", "{\\rtf1 intro}");
+    disc.MakeFolder("Texts/P/A/Folder.txt");  // a folder is no text
+    struct Case {
+        QString textPath;
+        TextFile::Kind kind;
+        QString file;
+    } cases[] = {
+        {t + "03 - Song", TextFile::Kind::Plain, t + "03 - Song.txt"},
+        {t + "Intro", TextFile::Kind::Rich, t + "Intro.rtf"},  // a CUE track's title
+        {t + "Missing", TextFile::Kind::None, ""},
+        {t + "Folder", TextFile::Kind::None, ""},
+        {"", TextFile::Kind::None, ""},
+    };
+    for (const Case& c : cases) {
+        const TextFile f = FindSongText(c.textPath);
+        EXPECT_EQ(f.Type, c.kind) << c.textPath.toStdString();
+        EXPECT_EQ(f.Path, c.file) << c.textPath.toStdString();
+    }
+}
+
+TEST(SongText, PlainTextEncodingsAndLineEnds) {
+    QStringEncoder cp1251("windows-1251");
+    QStringEncoder utf16le(QStringConverter::Utf16LE);
+    QStringEncoder utf16be(QStringConverter::Utf16BE);
+    const QString ru = QString::fromUtf8("Ёлка\nзима");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"UTF-8 without a mark", ru.toUtf8(), ru},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF" + ru.toUtf8(), ru},
+        {"UTF-16 LE with a mark", "\xFF\xFE" + QByteArray(utf16le.encode(ru)), ru},
+        {"UTF-16 BE with a mark", "\xFE\xFF" + QByteArray(utf16be.encode(ru)), ru},
+        {"Windows-1251", QByteArray(cp1251.encode(ru)), ru},
+        {"CR LF, CR and LF line ends", "a\r\nb\rc\nd\r\n", "a\nb\nc\nd"},
+        {"empty", "", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodePlainText(c.bytes), c.text) << c.name;
+}
+
+TEST(SongText, TextReloadedAfterAFontChange) {
+    bool showBrowse = false;
+    int playRow = -1;
+    SongLists lists(showBrowse, playRow);
+    auto entry = [](const QString& name) {
+        TPList e;
+        e.Title = name;
+        e.TextPath = "/T/" + name;
+        return e;
+    };
+    lists.Songs = {entry("s0"), entry("s1"), entry("s2")};
+    lists.SongOrder = {{"s2", 2}, {"s0", 0}, {"s1", 1}};
+    lists.BrowseSongs = {entry("b0"), entry("b1")};
+    lists.BrowseOrder = {{"b1", 1}, {"b0", 0}};
+
+    struct Case {
+        const char* name;
+        bool browse;
+        int playRow;
+        int selected;
+        QString path;
+    } cases[] = {
+        {"browse buffer, no row selected: its first row", true, 2, -1, "/T/b1"},
+        {"browse buffer, a row selected", true, 2, 1, "/T/b0"},
+        {"current playlist: the playing row, not the selected one", false, 0, 1, "/T/s2"},
+        {"current playlist before anything played: the selected row", false, -1, 2, "/T/s1"},
+        {"current playlist before anything played, no selection: the first row", false, -1, -1, "/T/s2"},
+    };
+    for (const Case& c : cases) {
+        showBrowse = c.browse;
+        playRow = c.playRow;
+        EXPECT_EQ(TextPathForReload(lists, c.selected), c.path) << c.name;
+    }
+    lists.SongOrder.clear();
+    showBrowse = false;
+    playRow = -1;
+    EXPECT_EQ(TextPathForReload(lists, -1), QString());
+}
+
+TEST(SongText, LoaderReadsBigTextsOffTheCallingThread) {
+    tbtest::TempDisc disc;
+    const QString small = disc.Write("small.txt", "small text");
+    QByteArray big;
+    while (big.size() <= TextLoader::kSyncLimit) big += "a line of a long song text\n";
+    const QString bigPath = disc.Write("big.txt", big + "the end");
+    const QString bigRtf = disc.Write("big.rtf", "{\\rtf1 " + big.replace('\n', "\\par ") + "rich end}");
+
+    TextLoader loader;
+    QStringList loaded;
+    QList<QThread*> threads;
+    QObject::connect(&loader, &TextLoader::Loaded, [&](QTextDocument* doc, const TextFile& f) {
+        loaded << f.Path;
+        threads << doc->thread();
+        EXPECT_TRUE(doc->toPlainText().endsWith(f.Path == bigRtf ? "rich end" : f.Path == bigPath ? "the end" : "small text"));
+        delete doc;
+    });
+
+    // A small text is there before Load returns.
+    loader.Load({TextFile::Kind::Plain, small});
+    ASSERT_EQ(loaded, QStringList{small});
+    EXPECT_EQ(threads.last(), QThread::currentThread());
+
+    // A big one arrives later, on this thread; a newer load supersedes it.
+    loader.Load({TextFile::Kind::Plain, bigPath});
+    EXPECT_TRUE(loader.Busy());
+    EXPECT_EQ(loaded.size(), 1);
+    loader.Load({TextFile::Kind::Rich, bigRtf});
+    QElapsedTimer t;
+    t.start();
+    while (loader.Busy() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loaded, (QStringList{small, bigRtf}));
+    EXPECT_EQ(threads.last(), QThread::currentThread());
+
+    // Cancelled: nothing arrives.
+    loader.Load({TextFile::Kind::Plain, bigPath});
+    loader.Cancel();
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loaded.size(), 2);
+}
