@@ -87,6 +87,12 @@ int RunProgram(int argc, char** argv) {
     // The sound library must leave SIGTERM and SIGINT to us.
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     TerminationSignals::Install();
+    // The performer pages' browser engine refuses to start as root unless
+    // its sandbox is off; the video and visualisation views share their
+    // OpenGL contexts with it.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(kAppName);
     QApplication::setApplicationDisplayName(kAppName);

@@ -10,6 +10,8 @@
 #include "collection/ui/TotalTimeLabel.h"
 #include "favourites/FavouritesList.h"
 #include "favourites/ui/FavouritesTab.h"
+#include "media/ui/PerformerTab.h"
+#include "media/ui/TextsTab.h"
 #include "media/ui/VideoTab.h"
 #include "playback/audio/AudioLibrary.h"
 #include "playback/Equaliser.h"
@@ -119,6 +121,7 @@ void TForm1::FormCreate() {
     });
     BuildFavourites();
     ConnectVideo();
+    BuildTexts();
 
     // The language submenu, then the language: the table is loaded (with the
     // old-version warning when due) and the window captioned from it.
@@ -210,6 +213,8 @@ void TForm1::BuildLayout() {
     tabs_->setDocumentMode(true);
     for (int i = 0; i < kTabCount; ++i) {
         QWidget* page = i == kTabFavourites ? favouritesTab_ = new FavouritesTab(*favourites_, tabs_)
+                        : i == kTabTexts    ? textsTab_ = new TextsTab(tabs_)
+                        : i == kTabAbout    ? performerTab_ = new PerformerTab(session_->Layout().ProgramFolder, tabs_)
                         : i == kTabVideo    ? BuildVideo(tabs_)
                                             : new QWidget(tabs_);
         page->setAutoFillBackground(true);
@@ -298,6 +303,8 @@ void TForm1::ApplyLanguage() {
     player_->ApplyLanguage(t);
     selectors_->ApplyLanguage(t);
     favouritesTab_->ApplyLanguage(t);
+    textsTab_->ApplyLanguage(t);
+    performerTab_->ApplyLanguage(t);
     videoTab_->ApplyLanguage(t);
     equaliserPanel_->ApplyLanguage();
 
@@ -334,6 +341,7 @@ void TForm1::ApplySettingsToControls() {
     ApplyTabVisibility();
     ApplySongListLook();
     ApplyFavouritesLook();
+    ApplySongTextLook();
     favouritesTab_->SetPanelWide(s.PanelPls != 0);
     if (s.Page >= 0 && s.Page < kTabCount && tabs_->isTabVisible(s.Page)) tabs_->setCurrentIndex(s.Page);
 

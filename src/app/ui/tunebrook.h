@@ -10,6 +10,10 @@
 #include <memory>
 
 class QActionGroup;
+class QColor;
+class QFont;
+class QTextDocument;
+class QUrl;
 class QMenu;
 class QTabWidget;
 class QTimer;
@@ -22,10 +26,12 @@ class Equaliser;
 class EqualiserPanel;
 class FavouritesList;
 class FavouritesTab;
+class PerformerTab;
 class PlaybackEngine;
 class PlayerBinding;
 class PlayerPanel;
 class TConfirmForm;
+class TextsTab;
 class TForm2;
 class TForm3;
 class TotalTimeLabel;
@@ -96,6 +102,14 @@ public:
     // The Video tab and its clip list.
     VideoList& Videos() { return *videoList_; }
     VideoTab* VideoPage() const { return videoTab_; }
+    // The Texts tab and the performer information tab.
+    TextsTab* TextsPage() const { return textsTab_; }
+    PerformerTab* PerformerInfoPage() const { return performerTab_; }
+    void LoadPerformerInfo();
+    // The song text's colour and font commands, after their dialogs.
+    void ChangeSongTextBackground(const QColor& colour);
+    void ChangeSongTextColour(const QColor& colour);
+    void ChangeSongTextFont(const QFont& font);
     Equaliser& Eq() { return *eq_; }
     PlaybackEngine& Engine() { return *engine_; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
@@ -132,6 +146,11 @@ private:
     void ApplyFavouritesLook();
     void ShowTrackInfoFor(const TPList& entry, bool playing);
     void SaveCopyOf(const TPList* entry, const QString& proposed);
+    QString AskSaveName(const QString& title, const QString& proposed, const QString& filter);
+    void BuildTexts();
+    void ApplySongTextLook();
+    void SaveTextDocument(const QTextDocument& doc, const QString& title, const QString& proposed);
+    void OpenWithDesktop(const QUrl& url);
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
 
@@ -139,6 +158,8 @@ private:
     std::unique_ptr<Collection> collection_;
     std::unique_ptr<FavouritesList> favourites_;
     FavouritesTab* favouritesTab_ = nullptr;
+    TextsTab* textsTab_ = nullptr;
+    PerformerTab* performerTab_ = nullptr;
     VideoList* videoList_ = nullptr;
     VideoTab* videoTab_ = nullptr;
     PlayerPanel* player_ = nullptr;

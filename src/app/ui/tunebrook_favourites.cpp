@@ -28,6 +28,12 @@ TForm1::SaveNameHook& SaveHook() {
 
 void TForm1::SetSaveNameHook(SaveNameHook hook) { SaveHook() = std::move(hook); }
 
+QString TForm1::AskSaveName(const QString& title, const QString& proposed, const QString& filter) {
+    // The dialog asks before an existing file is replaced.
+    return SaveHook() ? SaveHook()(title, proposed, filter)
+                      : QFileDialog::getSaveFileName(this, title, proposed, filter);
+}
+
 void TForm1::ApplyFavouritesLook() {
     const UserSettings& s = session_->Settings();
     favouritesTab_->SetLook(SongListLook::Of(s.Checkboxpls, s.numerationPls, s.PlsTime, s.FColorPls, s.PlayColorPls,
@@ -111,9 +117,7 @@ void TForm1::SaveCopyOf(const TPList* entry, const QString& proposed) {
     }
     const QString title = t.LookUpText(QStringLiteral("SaveDlgTit"));
     const QString filter = SaveFileFilter(t.LookUpText(QStringLiteral("SaveDlgFil")));
-    // The dialog asks before an existing file is replaced.
-    const QString target = SaveHook() ? SaveHook()(title, proposed, filter)
-                                      : QFileDialog::getSaveFileName(this, title, proposed, filter);
+    const QString target = AskSaveName(title, proposed, filter);
     if (target.isEmpty()) return;
     const QString error = CopySongFile(entry->Path, target);
     if (!error.isEmpty())

@@ -1,0 +1,153 @@
+// The main window's Texts tab and performer information tab: which song
+// text and which performer page to show, the views' menus with their
+// dialogs, and the text view's look from the settings.
+#include "app/ui/tunebrook.h"
+
+#include "collection/Collection.h"
+#include "collection/ui/SongListView.h"
+#include "controls/kvColor.h"
+#include "media/PerformerPage.h"
+#include "media/RtfWriter.h"
+#include "media/SongText.h"
+#include "media/ui/PerformerTab.h"
+#include "media/ui/TextView.h"
+#include "media/ui/TextsTab.h"
+#include "playback/PlaybackEngine.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QUrl>
+
+namespace tb {
+
+namespace {
+
+const QString kAllFilesFilter = QStringLiteral("Все файлы (*)");
+
+QString PerformerFolder(const DiscLayout& layout, const QString& performer) {
+    return layout.AboutPath() + QLatin1Char('/') + performer;
+}
+
+}  // namespace
+
+void TForm1::BuildTexts() {
+    // The song text follows the song list: the first row of a new list, a
+    // pressed row, a song started from the main list (favourites have no
+    // texts, so they leave the text alone).
+    connect(collection_.get(), &Collection::ShowSongText, textsTab_, &TextsTab::LoadSongText);
+    connect(songList_, &SongListView::SongTextRequested, textsTab_, &TextsTab::LoadSongText);
+    connect(engine_, &PlaybackEngine::SongTextRequested, textsTab_, &TextsTab::LoadSongText);
+    connect(collection_.get(), &Collection::MediaRefresh, this, &TForm1::LoadPerformerInfo);
+
+    TextsTab* t = textsTab_;
+    connect(t->SaveItem, &QAction::triggered, this, [this, t] {
+        SaveTextDocument(*t->View->document(), QStringLiteral("Сохранить текст песни."), t->ProposedName());
+    });
+    connect(t->PrintItem, &QAction::triggered, this,
+            [this, t] { PrintTextDocument(*t->View->document(), QStringLiteral("печать текста песни"), this); });
+    connect(t->BackgroundItem, &QAction::triggered, this, [this, t] {
+        const QColor c = QColorDialog::getColor(t->View->Background(), this);
+        if (c.isValid()) ChangeSongTextBackground(c);
+    });
+    connect(t->FontColourItem, &QAction::triggered, this, [this, t] {
+        const QColor c = QColorDialog::getColor(t->View->TextColour(), this);
+        if (c.isValid()) ChangeSongTextColour(c);
+    });
+    connect(t->FontItem, &QAction::triggered, this, [this, t] {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, t->View->font(), this);
+        if (ok) ChangeSongTextFont(f);
+    });
+
+    PerformerTab* p = performerTab_;
+    connect(p->BrowserButton, &QToolButton::clicked, this, [this] {
+        const QString folder = PerformerFolder(session_->Layout(), collection_->Performers().Text());
+        const PerformerPage page = FindPerformerPage(folder);
+        if (page.Type != PerformerPage::Kind::None) OpenWithDesktop(QUrl::fromLocalFile(page.Path));
+    });
+    connect(p, &PerformerTab::OpenOutside, this, &TForm1::OpenWithDesktop);
+    connect(p->SaveItem, &QAction::triggered, this, [this, p] {
+        SaveTextDocument(*p->Text->document(), QStringLiteral("Сохранить информацию об исполнителе в файл"),
+                         collection_->Performers().Text());
+    });
+    connect(p->PrintItem, &QAction::triggered, this, [this, p] {
+        PrintTextDocument(*p->Text->document(), QStringLiteral("Печать информации об исполнителе"), this);
+    });
+}
+
+void TForm1::ApplySongTextLook() {
+    const UserSettings& s = session_->Settings();
+    TextView* v = textsTab_->View;
+    v->SetBackground(ColorFromRgbValue(quint32(s.BCTextSongs)));
+    v->SetTextColour(ColorFromRgbValue(quint32(s.FColorTextSongs)));
+    v->SetTextFont(TextViewFont(s.FNameTextSongs, s.FSizeTextSongs, s.FStyleTextSongs, QFontDatabase::families(),
+                                QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
+}
+
+void TForm1::LoadPerformerInfo() {
+    const PerformerPage page = FindPerformerPage(PerformerFolder(session_->Layout(), collection_->Performers().Text()));
+    performerTab_->ShowPage(page);
+}
+
+void TForm1::ChangeSongTextBackground(const QColor& colour) {
+    textsTab_->View->SetBackground(colour);
+    const qint32 value = qint32(RgbValueFromColor(colour));
+    session_->Settings().BCTextSongs = value;
+    // Written at once, not at exit.
+    SettingsTransaction tx;
+    tx.WriteInteger(session_->Layout().ColorKey(), QStringLiteral("BCTextSongs"), value);
+    if (!session_->Store().Commit(tx))
+        ShowMessage(QStringLiteral("The settings could not be written/Не удалось записать настройки\n") +
+                        QDir::toNativeSeparators(session_->Store().FilePath()),
+                    true);
+}
+
+void TForm1::ChangeSongTextColour(const QColor& colour) {
+    textsTab_->View->SetTextColour(colour);
+    session_->Settings().FColorTextSongs = qint32(RgbValueFromColor(colour));
+}
+
+void TForm1::ChangeSongTextFont(const QFont& font) {
+    UserSettings& s = session_->Settings();
+    s.FNameTextSongs = font.family();
+    s.FSizeTextSongs = font.pointSize() > 0 ? font.pointSize() : s.FSizeTextSongs;
+    s.FStyleTextSongs = FontStyleBits(font);
+    // The view takes the font and the text is loaded again, so that a plain
+    // text shows in it: the text of the list's row as the song list stands,
+    // or, while favourites play (they have no texts), the text shown.
+    textsTab_->View->SetTextFont(font);
+    const bool favourites = engine_->FavouritesPlayMode() && !session_->ShowBrowse;
+    const QString path = favourites ? QString() : TextPathForReload(collection_->Lists(), songList_->SelectedRow());
+    if (path.isEmpty())
+        textsTab_->ReloadShown();
+    else
+        textsTab_->LoadSongText(path);
+}
+
+void TForm1::SaveTextDocument(const QTextDocument& doc, const QString& title, const QString& proposed) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString chosen = AskSaveName(title, QDir(documents).filePath(proposed), kAllFilesFilter);
+    if (chosen.isEmpty()) return;
+    // Saved as rich text, so ".rtf" is added whatever the name ends in.
+    const QString target = chosen + QStringLiteral(".rtf");
+    const QString error = SaveRtfFile(doc, target);
+    if (!error.isEmpty())
+        ShowMessage(QStringLiteral("The file could not be saved/Не удалось сохранить файл\n%1\n%2")
+                        .arg(QDir::toNativeSeparators(target), error),
+                    true);
+}
+
+void TForm1::OpenWithDesktop(const QUrl& url) {
+    if (QDesktopServices::openUrl(url)) return;
+    ShowMessage(session_->Language().Table().LookUpText(QStringLiteral("OpenFail")) + QLatin1Char('\n') +
+                    (url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString()),
+                false);
+}
+
+}  // namespace tb

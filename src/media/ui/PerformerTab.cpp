@@ -1,0 +1,214 @@
+#include "media/ui/PerformerTab.h"
+
+#include "i18n/LanguageTable.h"
+#include "media/SongText.h"
+#include "media/ui/TextView.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+namespace tb {
+
+namespace {
+
+// Requests of disc pages: files of the disc and inline data.
+class DiscRequests : public QWebEngineUrlRequestInterceptor {
+public:
+    DiscRequests(const QString& folder, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), folder_(folder) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        if (!MayLoadResource(info.requestUrl(), folder_)) info.block(true);
+    }
+
+private:
+    const QString folder_;
+};
+
+// A page that reports its navigations and keeps disc pages on the disc.
+class DiscPage : public QWebEnginePage {
+public:
+    DiscPage(QWebEngineProfile* profile, const QString& folder, std::function<void(const QUrl&)> record,
+             std::function<void(const QUrl&)> outside, QObject* parent)
+        : QWebEnginePage(profile, parent), folder_(folder), record_(std::move(record)), outside_(std::move(outside)) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        switch (JudgeNavigation(url, folder_)) {
+        case NavigationVerdict::Allow:
+            if (isMainFrame) record_(url);
+            return true;
+        case NavigationVerdict::OpenOutside:
+            // Only the user's click leaves the disc; pages cannot send the
+            // browser anywhere on their own.
+            if (isMainFrame && type == NavigationTypeLinkClicked) outside_(url);
+            return false;
+        case NavigationVerdict::Refuse: return false;
+        }
+        return false;
+    }
+    // Pages cannot open windows of their own.
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    const QString folder_;
+    std::function<void(const QUrl&)> record_;
+    std::function<void(const QUrl&)> outside_;
+};
+
+}  // namespace
+
+PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
+    : QWidget(parent), discFolder_(discFolder), loader_(new TextLoader(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Bar = new QWidget(this);
+    auto* bar = new QHBoxLayout(Bar);
+    bar->setContentsMargins(4, 3, 4, 3);
+    BackButton = new QToolButton(Bar);
+    BackButton->setArrowType(Qt::LeftArrow);
+    ForwardButton = new QToolButton(Bar);
+    ForwardButton->setArrowType(Qt::RightArrow);
+    BrowserButton = new QToolButton(Bar);
+    BrowserButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->addWidget(BackButton);
+    bar->addWidget(ForwardButton);
+    bar->addStretch(1);
+    bar->addWidget(BrowserButton);
+    Bar->hide();
+    layout->addWidget(Bar);
+
+    webHolder_ = new QWidget(this);
+    auto* holder = new QVBoxLayout(webHolder_);
+    holder->setContentsMargins(0, 0, 0, 0);
+    webHolder_->hide();
+    layout->addWidget(webHolder_, 1);
+
+    Text = new TextView(this);
+    layout->addWidget(Text, 1);
+
+    // The text view's menu has fixed captions in every language.
+    TextMenu = new QMenu(this);
+    CopyItem = TextMenu->addAction(QStringLiteral("Копировать текст"));
+    SelectAllItem = TextMenu->addAction(QStringLiteral("Выделить всё"));
+    SaveItem = TextMenu->addAction(QStringLiteral("Сохранить текст в файл"));
+    PrintItem = TextMenu->addAction(QStringLiteral("Печать"));
+    connect(CopyItem, &QAction::triggered, Text, &QTextEdit::copy);
+    connect(SelectAllItem, &QAction::triggered, Text, &QTextEdit::selectAll);
+    connect(Text, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { TextMenu->popup(Text->viewport()->mapToGlobal(at)); });
+    connect(loader_, &TextLoader::Loaded, this, [this](QTextDocument* doc, const TextFile&) { Text->ShowDocument(doc); });
+
+    connect(BackButton, &QToolButton::clicked, this, &PerformerTab::GoBack);
+    connect(ForwardButton, &QToolButton::clicked, this, &PerformerTab::GoForward);
+    buttonTimer_ = new QTimer(this);
+    buttonTimer_->setInterval(100);
+    connect(buttonTimer_, &QTimer::timeout, this, &PerformerTab::UpdateButtons);
+    buttonTimer_->start();
+    UpdateButtons();
+}
+
+PerformerTab::~PerformerTab() {
+    // The page must go before its profile.
+    delete web_;
+    web_ = nullptr;
+    delete profile_;
+}
+
+void PerformerTab::ShowPage(const PerformerPage& page) {
+    shown_ = page;
+    loader_->Cancel();
+    switch (page.Type) {
+    case PerformerPage::Kind::Html: {
+        Text->hide();
+        webHolder_->show();
+        Bar->show();
+        history_.Clear();
+        const QUrl url = QUrl::fromLocalFile(page.Path);
+        if (web_ || isVisible())
+            Navigate(url);
+        else
+            pending_ = url;
+        break;
+    }
+    case PerformerPage::Kind::Text:
+    case PerformerPage::Kind::None:
+        pending_.clear();
+        webHolder_->hide();
+        Bar->hide();
+        Text->show();
+        Text->ShowEmpty();
+        if (page.Type == PerformerPage::Kind::Text) {
+            const bool rtf = page.Path.endsWith(QLatin1String(".rtf"), Qt::CaseInsensitive);
+            loader_->Load({rtf ? TextFile::Kind::Rich : TextFile::Kind::Plain, page.Path});
+        }
+        break;
+    }
+    UpdateButtons();
+}
+
+void PerformerTab::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (!pending_.isEmpty()) {
+        const QUrl url = pending_;
+        pending_.clear();
+        Navigate(url);
+    }
+}
+
+void PerformerTab::EnsureWeb() {
+    if (web_) return;
+    profile_ = new QWebEngineProfile(this);  // off the record: nothing stored
+    profile_->setUrlRequestInterceptor(new DiscRequests(discFolder_, profile_));
+    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    web_ = new QWebEngineView(webHolder_);
+    auto* page = new DiscPage(
+        profile_, discFolder_, [this](const QUrl& url) { history_.Record(url); },
+        [this](const QUrl& url) { emit OpenOutside(url); }, web_);
+    QWebEngineSettings* s = page->settings();
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    web_->setPage(page);
+    web_->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(web_, &QWebEngineView::loadFinished, this, &PerformerTab::PageLoaded);
+    webHolder_->layout()->addWidget(web_);
+}
+
+void PerformerTab::Navigate(const QUrl& url) {
+    EnsureWeb();
+    web_->setUrl(url);
+}
+
+void PerformerTab::GoBack() {
+    if (history_.CanGoBack()) Navigate(history_.BackTarget());
+}
+
+void PerformerTab::GoForward() {
+    if (history_.CanGoForward()) Navigate(history_.ForwardTarget());
+}
+
+void PerformerTab::UpdateButtons() {
+    BackButton->setEnabled(history_.CanGoBack());
+    ForwardButton->setEnabled(history_.CanGoForward());
+}
+
+void PerformerTab::ApplyLanguage(const LanguageTable& t) {
+    BackButton->setToolTip(t.LookUpText(QStringLiteral("BackBut")));
+    ForwardButton->setToolTip(t.LookUpText(QStringLiteral("ForwBut")));
+    BrowserButton->setText(t.LookUpText(QStringLiteral("Browser")));
+    BrowserButton->setToolTip(t.LookUpText(QStringLiteral("BrowserHint")));
+}
+
+}  // namespace tb

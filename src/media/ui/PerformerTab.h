@@ -1,0 +1,86 @@
+#pragma once
+// The performer information tab: an HTML page in an embedded web view with
+// back, forward and open-in-browser buttons above it, or a text page in a
+// read-only text view with its own menu.
+//
+// The web view and its browser engine are made when an HTML page is first
+// shown on screen, not before: the engine's start costs hundreds of
+// milliseconds. Pages run in a private profile without storage, may not
+// reach beyond their disc, and links to the internet are handed to the
+// user's browser.
+#include "media/PerformerPage.h"
+
+#include <QUrl>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolButton;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace tb {
+
+class LanguageTable;
+class TextLoader;
+class TextView;
+
+class PerformerTab : public QWidget {
+    Q_OBJECT
+public:
+    // `discFolder`: the disc the pages belong to.
+    explicit PerformerTab(const QString& discFolder, QWidget* parent = nullptr);
+    ~PerformerTab() override;
+
+    // Shows `page`: HTML in the web view (the history emptied), a text in the
+    // text view; no page empties the text view and hides the web view.
+    void ShowPage(const PerformerPage& page);
+    const PerformerPage& Shown() const { return shown_; }
+
+    void GoBack();
+    void GoForward();
+    // The back and forward buttons from the history (the 100 ms timer).
+    void UpdateButtons();
+    const NavigationHistory& History() const { return history_; }
+    // The web view, once it exists.
+    QWebEngineView* Web() const { return web_; }
+
+    void ApplyLanguage(const LanguageTable& t);
+
+    QWidget* Bar = nullptr;
+    QToolButton* BackButton = nullptr;
+    QToolButton* ForwardButton = nullptr;
+    QToolButton* BrowserButton = nullptr;
+    TextView* Text = nullptr;
+    QMenu* TextMenu = nullptr;
+    QAction* CopyItem = nullptr;
+    QAction* SelectAllItem = nullptr;
+    QAction* SaveItem = nullptr;
+    QAction* PrintItem = nullptr;
+
+signals:
+    // A link of a page leads outside the disc (internet, mail).
+    void OpenOutside(const QUrl& url);
+    // The web view has finished loading a page (ok: it could be shown).
+    void PageLoaded(bool ok);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void EnsureWeb();
+    void Navigate(const QUrl& url);
+
+    QString discFolder_;
+    PerformerPage shown_;
+    NavigationHistory history_;
+    QWebEngineProfile* profile_ = nullptr;
+    QWebEngineView* web_ = nullptr;
+    QWidget* webHolder_ = nullptr;
+    QUrl pending_;  // an HTML page waiting for the tab to be shown
+    QTimer* buttonTimer_ = nullptr;
+    TextLoader* loader_ = nullptr;
+};
+
+}  // namespace tb

@@ -1,0 +1,42 @@
+#pragma once
+// The read-only rich-text view of the Texts tab and of the performer page,
+// with both scroll bars; and printing a text.
+#include <QTextEdit>
+
+#include <functional>
+
+class QPrinter;
+class QTextDocument;
+
+namespace tb {
+
+class TextView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TextView(QWidget* parent = nullptr);
+
+    // Shows `doc` (the view takes ownership) in the view's font and colours.
+    void ShowDocument(QTextDocument* doc);
+    // Shows nothing.
+    void ShowEmpty();
+    bool IsEmpty() const;
+
+    // The text's colours and font for texts without their own.
+    void SetBackground(const QColor& colour);
+    void SetTextColour(const QColor& colour);
+    void SetTextFont(const QFont& font);
+    QColor Background() const;
+    QColor TextColour() const;
+
+private:
+    QTextDocument* shown_ = nullptr;
+};
+
+// Prints `doc` as a document named `jobName` after the print dialog; true
+// when it was printed.
+bool PrintTextDocument(const QTextDocument& doc, const QString& jobName, QWidget* parent);
+// Tests: called instead of the print dialog; it may set up the printer
+// (a PDF file) and returns whether to print.
+void SetPrintDialogHook(std::function<bool(QPrinter&)> hook);
+
+}  // namespace tb

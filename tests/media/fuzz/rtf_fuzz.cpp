@@ -1,0 +1,28 @@
+// libFuzzer target of the rich-text reader: any bytes are read into a
+// document, written back and read again. Crashes, hangs, leaks and undefined
+// behaviour are findings; the corpus it grows is kept in corpus/ and
+// replayed by the test programs on every run.
+//
+//   build/<dir>/fuzz/rtf_fuzz -max_total_time=600 tests/media/fuzz/corpus
+#include "media/RtfReader.h"
+#include "media/RtfWriter.h"
+
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QTextDocument doc;
+    tb::ReadRtf(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), doc);
+    QTextDocument again;
+    tb::ReadRtf(tb::WriteRtf(doc), again);
+    return 0;
+}

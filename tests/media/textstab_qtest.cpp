@@ -1,0 +1,217 @@
+// The Texts tab in the main window on the offscreen platform: the text
+// follows the song list (first row of a new list, a pressed row, a started
+// song; favourites leave it alone), .txt before .rtf, big texts off the
+// user-interface thread, the menu's captions, saving, printing to PDF, and
+// the colours and font.
+#include "app/ui/tunebrook.h"
+#include "collection/Collection.h"
+#include "collection/ui/SongListView.h"
+#include "favourites/FavouritesList.h"
+#include "media/ui/TextView.h"
+#include "media/ui/TextsTab.h"
+#include "playback/PlaybackEngine.h"
+#include "settings/SettingsStore.h"
+
+#include "AudioFixtures.h"
+#include "TempDisc.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace tb;
+
+namespace {
+
+QPoint RowPoint(QListView* view, int row) {
+    return view->visualRect(view->model()->index(row, 0)).center() + QPoint(30, 0);
+}
+
+QString Shown(TForm1& w) { return w.TextsPage()->View->toPlainText(); }
+
+}  // namespace
+
+class TextsTabTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<tbtest::TempDisc> disc_;
+    QStringList messages_;
+
+    std::unique_ptr<TForm1> Open() {
+        auto w = std::make_unique<TForm1>(std::make_unique<Session>(disc_->Folder(), disc_->SettingsPath()));
+        w->show();
+        w->Songs().WaitForBuild();
+        w->Tabs()->setCurrentIndex(kTabTexts);
+        return w;
+    }
+
+    void Press(TForm1& w, int row) {
+        QTest::mouseClick(w.SongList()->viewport(), Qt::LeftButton, {}, RowPoint(w.SongList(), row));
+    }
+
+private slots:
+    void initTestCase() {
+        if (!tbtest::HaveFfmpeg()) QSKIP("ffmpeg is not installed");
+    }
+    void init() {
+        messages_.clear();
+        TForm1::SetMessageHook([this](const QString& text) { messages_ << text; });
+        disc_ = std::make_unique<tbtest::TempDisc>();
+        const char* const names[] = {"01 - One", "02 - Two", "03 - Three", "04 - Four"};
+        disc_->MakeFolder("Sounds/Singer/Album");
+        for (int i = 0; i < 4; ++i) {
+            const QString tone = tbtest::MakeTone(QStringLiteral("texts-tab-%1").arg(i), "wav", 1.0, 300 + 100 * i);
+            QVERIFY(!tone.isEmpty());
+            QVERIFY(QFile::copy(tone, disc_->Folder() + "Sounds/Singer/Album/" + names[i] + ".wav"));
+        }
+        QStringEncoder cp1251("windows-1251");
+        disc_->Write("Texts/Singer/Album/01 - One.txt", cp1251.encode(QString::fromUtf8("Первая песня\r\nвторая строка")));
+        disc_->Write("Texts/Singer/Album/02 - Two.rtf", "{\\rtf1 Second {\\b bold} song}");
+        disc_->Write("Texts/Singer/Album/03 - Three.txt", "third, plain");
+        disc_->Write("Texts/Singer/Album/03 - Three.rtf", "{\\rtf1 third, rich}");
+    }
+    void cleanup() {
+        TForm1::SetSaveNameHook({});
+        SetPrintDialogHook({});
+    }
+
+    void followsTheSongList() {
+        auto w = Open();
+        // The first row of the new list.
+        QCOMPARE(Shown(*w), QString::fromUtf8("Первая песня\nвторая строка"));
+        // A pressed row: rich text with its formatting.
+        Press(*w, 1);
+        QCOMPARE(Shown(*w), QStringLiteral("Second bold song"));
+        QTextBlock b = w->TextsPage()->View->document()->begin();
+        bool bold = false;
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text() == "bold") bold = it.fragment().charFormat().fontWeight() > QFont::Normal;
+        QVERIFY(bold);
+        // Both kinds: the .txt wins. No text: the view is empty.
+        Press(*w, 2);
+        QCOMPARE(Shown(*w), QStringLiteral("third, plain"));
+        Press(*w, 3);
+        QCOMPARE(Shown(*w), QString());
+
+        // A song started from the list shows its text.
+        w->Songs().RowDoubleClicked(1);
+        QCOMPARE(Shown(*w), QStringLiteral("Second bold song"));
+        // Favourites have no texts: playing one leaves the text alone.
+        w->Favourites().AddAlbum(w->Songs().Lists());
+        w->Favourites().PlayAll();
+        QVERIFY(w->Engine().FavouritesPlayMode());
+        QCOMPARE(Shown(*w), QStringLiteral("Second bold song"));
+    }
+
+    void bigTextsArriveWithoutBlocking() {
+        QByteArray big;
+        while (big.size() < 3 * 1024 * 1024) big += "{\\b a long} line of a long song\\par\n";
+        disc_->Write("Texts/Singer/Album/04 - Four.rtf", "{\\rtf1 " + big + "the end}");
+        auto w = Open();
+        Press(*w, 3);
+        QVERIFY(w->TextsPage()->Loading());
+        QCOMPARE(Shown(*w), QString());  // the press came back before the text was read
+        QTRY_VERIFY_WITH_TIMEOUT(!w->TextsPage()->Loading(), 60000);
+        QVERIFY(Shown(*w).endsWith("the end"));
+        // A newer press wins over a text still being read.
+        Press(*w, 3);
+        Press(*w, 0);
+        QVERIFY(Shown(*w).startsWith(QString::fromUtf8("Первая")));
+        QTest::qWait(1500);
+        QVERIFY(Shown(*w).startsWith(QString::fromUtf8("Первая")));
+    }
+
+    void menuSaveAndPrint() {
+        auto w = Open();
+        TextsTab* tab = w->TextsPage();
+        QCOMPARE(tab->CopyItem->text(), QStringLiteral("Копировать текст"));
+        QCOMPARE(tab->LookMenu->title(), QStringLiteral("Цвет и шрифт"));
+        QCOMPARE(tab->FontItem->text(), QStringLiteral("Шрифт"));
+        QCOMPARE(tab->PrintItem->text(), QStringLiteral("Печать"));
+
+        // Save: the dialog proposes the text's file name in the documents
+        // folder; ".rtf" is added to the chosen name.
+        QString title, proposed, filter;
+        const QString target = disc_->Folder() + "saved/01 - One.txt";
+        QDir().mkpath(disc_->Folder() + "saved");
+        TForm1::SetSaveNameHook([&](const QString& t, const QString& p, const QString& f) {
+            title = t, proposed = p, filter = f;
+            return target;
+        });
+        tab->SaveItem->trigger();
+        QCOMPARE(title, QStringLiteral("Сохранить текст песни."));
+        QCOMPARE(proposed, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("01 - One.txt"));
+        QCOMPARE(filter, QStringLiteral("Все файлы (*)"));
+        QFile saved(target + ".rtf");
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray rtf = saved.readAll();
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.contains("\\par"));
+        QVERIFY(messages_.isEmpty());
+        // A write that fails is reported.
+        TForm1::SetSaveNameHook([&](const QString&, const QString&, const QString&) {
+            return disc_->Folder() + "no/such/folder/x";
+        });
+        tab->SaveItem->trigger();
+        QCOMPARE(messages_.size(), 1);
+        QVERIFY(messages_.first().contains("x.rtf"));
+
+        // Print to a PDF file, read back with pdftotext.
+        const QString pdf = disc_->Folder() + "printed.pdf";
+        QString jobName;
+        int dialogs = 0;
+        SetPrintDialogHook([&](QPrinter& printer) {
+            ++dialogs;
+            jobName = printer.docName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        tab->PrintItem->trigger();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(jobName, QStringLiteral("печать текста песни"));
+        if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+            QProcess p;
+            p.start("pdftotext", {pdf, "-"});
+            QVERIFY(p.waitForFinished(30000));
+            QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(QString::fromUtf8("вторая строка")),
+                     "the printed text");
+        }
+        // An empty view prints nothing: no dialog.
+        Press(*w, 3);
+        tab->PrintItem->trigger();
+        QCOMPARE(dialogs, 1);
+    }
+
+    void coloursAndFont() {
+        auto w = Open();
+        TextsTab* tab = w->TextsPage();
+        // The background colour is written at once.
+        w->ChangeSongTextBackground(QColor(0x10, 0x20, 0x30));
+        QCOMPARE(tab->View->Background(), QColor(0x10, 0x20, 0x30));
+        SettingsStore store(disc_->SettingsPath());
+        QCOMPARE(store.ReadInteger(w->Core().Layout().ColorKey(), "BCTextSongs").value_or(-1), 0x302010);
+        w->ChangeSongTextColour(QColor(0xff, 0, 0));
+        QCOMPARE(tab->View->TextColour(), QColor(0xff, 0, 0));
+
+        // A new font: the text is loaded again and a plain text shows in it.
+        Press(*w, 2);
+        QFont font(QStringLiteral("DejaVu Serif"), 15);
+        font.setItalic(true);
+        w->ChangeSongTextFont(font);
+        QCOMPARE(Shown(*w), QStringLiteral("third, plain"));  // nothing has played: the selected row
+        QCOMPARE(tab->View->document()->defaultFont().pointSize(), 15);
+        QVERIFY(tab->View->document()->defaultFont().italic());
+        QCOMPARE(w->Core().Settings().FSizeTextSongs, 15);
+        QCOMPARE(w->Core().Settings().FStyleTextSongs, 2);
+    }
+};
+
+QTEST_MAIN(TextsTabTest)
+#include "textstab_qtest.moc"
