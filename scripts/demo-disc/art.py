@@ -5,7 +5,8 @@
     art.py cover STYLE OUT "Album" "Performer" COLOUR1 COLOUR2
 
 Photo styles: stage, dusk, rings (800 x 600). Cover styles: sun, rings,
-mosaic, waves, peaks (600 x 600). Colours are #rrggbb. The pictures are the same on
+mosaic, waves, peaks (600 x 600). Colours are #rrggbb. OUT ends in .jpg,
+.jpeg, .png or .bmp in any letter case, which chooses the format. The pictures are the same on
 every run (the random shapes are seeded from the names).
 """
 import os
@@ -234,8 +235,15 @@ def cover(style, out, album, performer, c1, c2):
     run(args, out)
 
 
+# Output formats by extension, in any letter case (BMP3: the plain bitmap
+# every reader knows).
+FORMATS = {".jpg": "JPEG", ".jpeg": "JPEG", ".png": "PNG", ".bmp": "BMP3"}
+
+
 def run(args, out):
-    cmd = ["convert"] + args + ["-quality", "88", out]
+    fmt = FORMATS[os.path.splitext(out)[1].lower()]
+    extra = ["-alpha", "off"] if fmt == "BMP3" else ["-quality", "88"]
+    cmd = ["convert"] + args + extra + ["%s:%s" % (fmt, out)]
     subprocess.run(cmd, check=True)
 
 

@@ -10,9 +10,12 @@
 #include "collection/ui/TotalTimeLabel.h"
 #include "favourites/FavouritesList.h"
 #include "favourites/ui/FavouritesTab.h"
+#include "media/PhotoAlbum.h"
+#include "media/Wallpaper.h"
+#include "media/ui/PhotosTab.h"
+#include "media/ui/VideoTab.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextsTab.h"
-#include "media/ui/VideoTab.h"
 #include "playback/audio/AudioLibrary.h"
 #include "playback/Equaliser.h"
 #include "playback/PlaybackEngine.h"
@@ -120,6 +123,7 @@ void TForm1::FormCreate() {
         if (!session_->ShowBrowse) songList_->scrollTo(songList_->model()->index(row, 0));
     });
     BuildFavourites();
+    BuildPhotos();
     ConnectVideo();
     BuildTexts();
 
@@ -213,6 +217,7 @@ void TForm1::BuildLayout() {
     tabs_->setDocumentMode(true);
     for (int i = 0; i < kTabCount; ++i) {
         QWidget* page = i == kTabFavourites ? favouritesTab_ = new FavouritesTab(*favourites_, tabs_)
+                        : i == kTabPhotos   ? MakePhotosTab(tabs_)
                         : i == kTabTexts    ? textsTab_ = new TextsTab(tabs_)
                         : i == kTabAbout    ? performerTab_ = new PerformerTab(session_->Layout().ProgramFolder, tabs_)
                         : i == kTabVideo    ? BuildVideo(tabs_)
@@ -303,9 +308,10 @@ void TForm1::ApplyLanguage() {
     player_->ApplyLanguage(t);
     selectors_->ApplyLanguage(t);
     favouritesTab_->ApplyLanguage(t);
+    photosTab_->ApplyLanguage(t);
+    videoTab_->ApplyLanguage(t);
     textsTab_->ApplyLanguage(t);
     performerTab_->ApplyLanguage(t);
-    videoTab_->ApplyLanguage(t);
     equaliserPanel_->ApplyLanguage();
 
     mainMenu_->ApplyLanguage(t);
@@ -507,6 +513,7 @@ void TForm1::FormClose() {
     eq_->StoreSettings(s);
     s.EqVisible = !equaliserPanel_->isHidden();
     for (int i = 0; i < kTabCount; ++i) s.Tabs[i] = tabs_->isTabVisible(i);
+    StorePhotoSettings(s);
     CloseVideo();
     session_->Save(CurrentRunState());  // a store that cannot be written is not reported
     clockTimer_->stop();

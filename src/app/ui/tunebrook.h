@@ -10,6 +10,8 @@
 #include <memory>
 
 class QActionGroup;
+class QImage;
+class QPrinter;
 class QColor;
 class QFont;
 class QTextDocument;
@@ -22,6 +24,11 @@ class QToolButton;
 namespace tb {
 
 class Collection;
+class DesktopWallpaper;
+enum class WallpaperStyle;
+class PhotoAlbum;
+class PhotosTab;
+class TForm4;
 class Equaliser;
 class EqualiserPanel;
 class FavouritesList;
@@ -110,6 +117,17 @@ public:
     void ChangeSongTextBackground(const QColor& colour);
     void ChangeSongTextColour(const QColor& colour);
     void ChangeSongTextFont(const QFont& font);
+    // The Photos tab, its album and the full-screen viewer.
+    PhotoAlbum& Photos() { return *photoAlbum_; }
+    PhotosTab* PhotosPage() const { return photosTab_; }
+    TForm4* FullScreenPhotos() const { return fullScreen_; }
+    // The picture actions of both photo viewers (after their dialogs).
+    void SaveShownPicture();
+    void PrintShownPicture(QPrinter& printer);
+    void ChangePictureBackground(const QColor& colour);
+    void SetPictureWallpaper(WallpaperStyle style);
+    // Tests replace the desktop's wallpaper service.
+    void SetDesktopWallpaper(std::unique_ptr<DesktopWallpaper> desktop);
     Equaliser& Eq() { return *eq_; }
     PlaybackEngine& Engine() { return *engine_; }
     QMenu* LanguageMenuWidget() const { return languageMenu_; }
@@ -151,6 +169,11 @@ private:
     void ApplySongTextLook();
     void SaveTextDocument(const QTextDocument& doc, const QString& title, const QString& proposed);
     void OpenWithDesktop(const QUrl& url);
+    PhotosTab* MakePhotosTab(QWidget* parent);
+    void BuildPhotos();
+    QWidget* PictureDialogParent();
+    const QImage& ShownPicture() const;
+    void StorePhotoSettings(UserSettings& s) const;
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
 
@@ -158,10 +181,14 @@ private:
     std::unique_ptr<Collection> collection_;
     std::unique_ptr<FavouritesList> favourites_;
     FavouritesTab* favouritesTab_ = nullptr;
-    TextsTab* textsTab_ = nullptr;
-    PerformerTab* performerTab_ = nullptr;
+    std::unique_ptr<PhotoAlbum> photoAlbum_;
+    PhotosTab* photosTab_ = nullptr;
+    TForm4* fullScreen_ = nullptr;
+    std::unique_ptr<DesktopWallpaper> desktopWallpaper_;
     VideoList* videoList_ = nullptr;
     VideoTab* videoTab_ = nullptr;
+    TextsTab* textsTab_ = nullptr;
+    PerformerTab* performerTab_ = nullptr;
     PlayerPanel* player_ = nullptr;
     SelectorBar* selectors_ = nullptr;
     QWidget* leftColumn_ = nullptr;

@@ -1,0 +1,69 @@
+// The slide show's states and its timer.
+#include "media/SlideShow.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+using namespace tb;
+using State = SlideShow::State;
+
+namespace {
+
+TEST(SlideShow, StartPauseAndStop) {
+    SlideShow show;
+    int states = 0;
+    QObject::connect(&show, &SlideShow::StateChanged, [&] { ++states; });
+    show.Pause();  // never started: nothing
+    show.Start(1); // one picture: nothing
+    EXPECT_EQ(show.state(), State::Stopped);
+    EXPECT_EQ(states, 0);
+
+    show.SetIntervalSeconds(4);
+    show.Start(2);
+    EXPECT_EQ(show.state(), State::Running);
+    EXPECT_TRUE(show.Timer().isActive());
+    EXPECT_EQ(show.Timer().interval(), 4000);
+    show.Pause();
+    EXPECT_EQ(show.state(), State::Paused);
+    EXPECT_FALSE(show.Timer().isActive());
+    show.Pause();
+    EXPECT_EQ(show.state(), State::Running);
+    show.StartOrStop(2);  // the full-screen item stops a running show into paused
+    EXPECT_EQ(show.state(), State::Paused);
+    show.StartOrStop(2);
+    EXPECT_EQ(show.state(), State::Running);
+    show.Stop();
+    EXPECT_EQ(show.state(), State::Stopped);
+    EXPECT_FALSE(show.Timer().isActive());
+    EXPECT_EQ(states, 6);
+
+    for (const auto& [asked, kept] : {std::pair{0, 1}, {1, 1}, {1000, 1000}, {1001, 1000}, {-5, 1}}) {
+        show.SetIntervalSeconds(asked);
+        EXPECT_EQ(show.IntervalSeconds(), kept) << asked;
+        EXPECT_EQ(show.Timer().interval(), kept * 1000) << asked;
+    }
+}
+
+TEST(SlideShow, TicksFollowTheTimerAndANewIntervalAppliesAtOnce) {
+    SlideShow show;
+    int ticks = 0;
+    QObject::connect(&show, &SlideShow::Tick, [&] { ++ticks; });
+    show.SetIntervalSeconds(1);
+    show.Start(3);
+    QElapsedTimer clock;
+    clock.start();
+    while (ticks < 1 && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_GE(clock.elapsed(), 900);
+    // Set while running: the next tick comes after the new interval.
+    show.SetIntervalSeconds(2);
+    EXPECT_TRUE(show.Timer().isActive());
+    EXPECT_EQ(show.Timer().interval(), 2000);
+    clock.restart();
+    while (ticks < 2 && clock.elapsed() < 4000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_GE(clock.elapsed(), 1900);
+}
+
+}  // namespace
