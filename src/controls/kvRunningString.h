@@ -24,6 +24,12 @@ namespace tb {
 
 enum class TDirection { tdInfinite, tdEdgeToEdge, tdPingPong };
 
+// The scroll kind as the settings store it: 0 edge to edge, 2 ping-pong,
+// anything else the endless ticker.
+inline TDirection StoredScrollDirection(int stored) {
+    return stored == 0 ? TDirection::tdEdgeToEdge : stored == 2 ? TDirection::tdPingPong : TDirection::tdInfinite;
+}
+
 // Where one step or drag move draws the line: the first copy always, the
 // second copy when HasSecond; Pause asks for the pause at a ping-pong end.
 struct TkvScrollDraw {

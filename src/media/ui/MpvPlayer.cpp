@@ -140,15 +140,22 @@ void MpvPlayer::Drain() {
         case MPV_EVENT_START_FILE:
             if (pendingStarts_ > 0) --pendingStarts_;
             current_ = pendingStarts_ == 0;
+            loaded_ = false;
             break;
+        case MPV_EVENT_FILE_LOADED: loaded_ = current_; break;
+        case MPV_EVENT_IDLE: emit Idle(); break;
         case MPV_EVENT_END_FILE: {
             const auto* end = static_cast<mpv_event_end_file*>(e->data);
             // Only the end of the newest clip counts; a replaced or stopped
             // clip ends with reason "stop" and says nothing.
             if (!current_ || pendingStarts_ > 0) break;
             current_ = false;
-            if (end->reason == MPV_END_FILE_REASON_EOF) emit Ended();
-            else if (end->reason == MPV_END_FILE_REASON_ERROR) emit Failed();
+            // A clip that opened and then ends with an error (a cut-off file,
+            // a sound device that gave up) has played as far as it could.
+            if (end->reason == MPV_END_FILE_REASON_EOF || (end->reason == MPV_END_FILE_REASON_ERROR && loaded_))
+                emit Ended();
+            else if (end->reason == MPV_END_FILE_REASON_ERROR)
+                emit Failed();
             break;
         }
         case MPV_EVENT_PROPERTY_CHANGE: {
@@ -178,6 +185,7 @@ MpvView::MpvView(MpvPlayer& player, QWidget* parent) : QOpenGLWidget(parent), pl
         CreateRenderContext();
         doneCurrent();
     });
+    connect(&player, &MpvPlayer::Idle, this, qOverload<>(&QWidget::update));
     connect(&player, &MpvPlayer::Closing, this, [this] {
         makeCurrent();
         FreeRenderContext();
@@ -187,6 +195,7 @@ MpvView::MpvView(MpvPlayer& player, QWidget* parent) : QOpenGLWidget(parent), pl
 }
 
 MpvView::~MpvView() {
+    if (context()) disconnect(context(), nullptr, this, nullptr);
     if (!render_) return;
     makeCurrent();
     FreeRenderContext();
@@ -205,9 +214,9 @@ void MpvView::initializeGL() {
 }
 
 void MpvView::CreateRenderContext() {
-    if (render_ || !player_) return;
+    // The player makes its mpv instance at the first clip, not before.
+    if (render_ || !player_ || !player_->Started()) return;
     mpv_handle* mpv = player_->Handle();
-    if (!mpv) return;
     mpv_opengl_init_params gl{ProcAddress, nullptr};
     int advanced = 0;
     mpv_render_param params[] = {
@@ -216,7 +225,8 @@ void MpvView::CreateRenderContext() {
         {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_create(&render_, mpv, params) < 0) {
+    if (const int error = mpv_render_context_create(&render_, mpv, params); error < 0) {
+        qWarning("mpv: no renderer: %s", mpv_error_string(error));
         render_ = nullptr;
         return;
     }
@@ -231,7 +241,8 @@ void MpvView::FreeRenderContext() {
 }
 
 void MpvView::paintGL() {
-    if (!render_) {
+    // No clip: the window is black, not the last picture.
+    if (!render_ || !player_ || !player_->HasClip()) {
         QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
         QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
         return;

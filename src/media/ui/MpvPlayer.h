@@ -37,6 +37,10 @@ public:
     qint64 DroppedFrames() const { return dropped_; }
     // The mpv instance, made at the first use (null when libmpv cannot start).
     mpv_handle* Handle();
+    // The mpv instance has been made.
+    bool Started() const { return mpv_ != nullptr; }
+    // A clip is opening or open.
+    bool HasClip() const { return current_ || pendingStarts_ > 0; }
 
 signals:
     // The mpv instance has just been made: a view makes its render context
@@ -44,6 +48,8 @@ signals:
     void HandleCreated();
     // The instance is about to be destroyed: a view frees its render context.
     void Closing();
+    // mpv has no clip any more (stopped, or the last one ended).
+    void Idle();
 
 private:
     Q_INVOKABLE void Drain();
@@ -56,6 +62,7 @@ private:
     // Clips asked for and not started yet; only the newest clip's end counts.
     int pendingStarts_ = 0;
     bool current_ = false;
+    bool loaded_ = false;   // the newest clip has been opened
     qint64 position_ = 0;
     qint64 duration_ = 0;
     qint64 dropped_ = 0;

@@ -10,6 +10,7 @@
 #include "settings/UserSettings.h"
 
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace tb {
 
@@ -142,9 +145,14 @@ VideoTab::VideoTab(VideoList& list, QWidget* videoWindow, QWidget* parent)
     TimeLabel = new QLabel(VideoTimeText(0), display_);
     TimeLabel->setGeometry(kTimePlace);
     TimeLabel->setAlignment(Qt::AlignCenter);
+    // Bold, 15 pixels, or smaller where the font's digits are too wide for
+    // the time window.
     QFont timeFont = TimeLabel->font();
     timeFont.setBold(true);
-    timeFont.setPixelSize(15);
+    for (int size = 15; size >= 9; --size) {
+        timeFont.setPixelSize(size);
+        if (QFontMetrics(timeFont).horizontalAdvance(VideoTimeText(0)) <= kTimePlace.width() - 2) break;
+    }
     TimeLabel->setFont(timeFont);
     TimeLabel->hide();
 
@@ -185,17 +193,18 @@ VideoTab::VideoTab(VideoList& list, QWidget* videoWindow, QWidget* parent)
     NextItem = menu_->addAction(QString());
     PreviousItem = menu_->addAction(QString());
 
-    connect(PrevButton, &TkvButton::OnClick, &list_, &VideoList::Previous);
-    connect(PlayButton, &TkvButton::OnClick, &list_, &VideoList::PlayVideo);
-    connect(StopButton, &TkvButton::OnClick, &list_, &VideoList::StopVideo);
-    connect(PauseButton, &TkvButton::OnClick, &list_, &VideoList::Pause);
-    connect(NextButton, &TkvButton::OnClick, &list_, &VideoList::Next);
+    // Each command of the button row is also in the video window's menu.
+    using Command = void (VideoList::*)();
+    const std::tuple<TkvButton*, QAction*, Command> commands[] = {
+        {PrevButton, PreviousItem, &VideoList::Previous}, {PlayButton, PlayItem, &VideoList::PlayVideo},
+        {StopButton, StopItem, &VideoList::StopVideo},    {PauseButton, PauseItem, &VideoList::Pause},
+        {NextButton, NextItem, &VideoList::Next},
+    };
+    for (const auto& [button, item, command] : commands) {
+        connect(button, &TkvButton::OnClick, &list_, command);
+        connect(item, &QAction::triggered, &list_, command);
+    }
     connect(FullScreenItem, &QAction::triggered, &list_, &VideoList::ToggleFullScreen);
-    connect(PlayItem, &QAction::triggered, &list_, &VideoList::PlayVideo);
-    connect(StopItem, &QAction::triggered, &list_, &VideoList::StopVideo);
-    connect(PauseItem, &QAction::triggered, &list_, &VideoList::Pause);
-    connect(NextItem, &QAction::triggered, &list_, &VideoList::Next);
-    connect(PreviousItem, &QAction::triggered, &list_, &VideoList::Previous);
     connect(MuteButton, &QToolButton::clicked, &list_, &VideoList::ToggleMute);
     connect(VolumeBar, &QSlider::valueChanged, &list_, &VideoList::SetVolume);
     connect(SeekBar, &QSlider::sliderPressed, this, [this] { seekHeld_ = true; });
@@ -228,11 +237,7 @@ void VideoTab::ApplySettings(const UserSettings& s) {
     kvRunningString2->SetFontColor3(Rgb(s.TittleVideoColor));
     kvRunningString2->SetFontColor4(Rgb(s.KovColorVideo));
     kvRunningString2->SetSpeedScroll(s.ScrollSpeedVideo);
-    switch (s.ScrollDirectVideo) {
-    case 0: kvRunningString2->SetScrollDirection(TDirection::tdEdgeToEdge); break;
-    case 2: kvRunningString2->SetScrollDirection(TDirection::tdPingPong); break;
-    default: kvRunningString2->SetScrollDirection(TDirection::tdInfinite); break;
-    }
+    kvRunningString2->SetScrollDirection(StoredScrollDirection(s.ScrollDirectVideo));
     QPalette pal = TimeLabel->palette();
     pal.setColor(QPalette::WindowText, Rgb(s.TimeVideoColor));
     TimeLabel->setPalette(pal);

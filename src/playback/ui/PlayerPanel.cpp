@@ -201,11 +201,7 @@ void PlayerPanel::ApplySettings(const UserSettings& s) {
     kvRunningString1->SetFontColor3(Rgb(s.TittleColor));
     kvRunningString1->SetFontColor4(Rgb(s.KovColor));
     kvRunningString1->SetSpeedScroll(s.ScrollSpeed);
-    switch (s.ScrollDirect) {
-    case 0: kvRunningString1->SetScrollDirection(TDirection::tdEdgeToEdge); break;
-    case 2: kvRunningString1->SetScrollDirection(TDirection::tdPingPong); break;
-    default: kvRunningString1->SetScrollDirection(TDirection::tdInfinite); break;
-    }
+    kvRunningString1->SetScrollDirection(StoredScrollDirection(s.ScrollDirect));
     VolumeBar->setValue(qBound(0, s.VolumeLevel, 100));
     ShowModes(s.EqOn, s.PlayLoopOn, s.RndPlayOn == 1);
 }
