@@ -15,7 +15,8 @@
 // The photos are generated once into TB_BENCH_CACHE/photos: twelve pictures
 // hard-linked under 300 names (the file cache holds them; decoding is the
 // cost). Build in Release for the figures of our own code; decoding itself is
-// libjpeg's either way.
+// libjpeg's either way. PHOTOS_BENCH_GAPS=1 prints every event-loop gap over
+// 50 ms with the moment it ended (on a busy machine they follow the load).
 #include "app/DiscLayout.h"
 #include "media/PhotoAlbum.h"
 #include "media/PictureDecoding.h"

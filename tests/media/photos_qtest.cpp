@@ -17,9 +17,9 @@
 #include "settings/SettingsStore.h"
 
 #include "TempDisc.h"
+#include "picture_fixtures.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
 #include <QImageReader>
 #include <QPageLayout>
@@ -39,13 +39,7 @@ using namespace tb;
 namespace {
 
 QByteArray Encoded(QColor colour, const char* format, QSize size = {800, 600}) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
+    return tbtest::EncodedPicture(size, format, colour);
 }
 
 class FakeDesktop : public DesktopWallpaper {

@@ -2,8 +2,8 @@
 #include "media/PictureDecoding.h"
 
 #include "TempDisc.h"
+#include "picture_fixtures.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -12,19 +12,11 @@ using namespace tb;
 
 namespace {
 
-QByteArray Encoded(QSize size, const char* format, QColor colour = Qt::red) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, format);
-    return bytes;
-}
+using tbtest::EncodedPicture;
 
 // A JPEG whose header claims 30000 x 30000 pixels.
 QByteArray HugeJpeg() {
-    QByteArray jpeg = Encoded({16, 16}, "JPEG");
+    QByteArray jpeg = EncodedPicture({16, 16}, "JPEG");
     const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     if (sof < 0) return {};
     for (int at : {sof + 5, sof + 7}) {
@@ -51,21 +43,21 @@ TEST(Thumbnails, PlacementAtHeight48CentredAndCut) {
 
 TEST(Thumbnails, DrawnFromTheFileOnBlack) {
     tbtest::TempDisc disc;
-    const QString tall = disc.Write("tall.png", Encoded({300, 400}, "PNG"));
+    const QString tall = disc.Write("tall.png", EncodedPicture({300, 400}, "PNG"));
     const QImage t = MakeThumbnail(tall);
     ASSERT_EQ(t.size(), kThumbnailSize);
     EXPECT_EQ(t.pixelColor(5, 24), QColor(Qt::black));
     EXPECT_EQ(t.pixelColor(58, 24), QColor(Qt::black));
     EXPECT_EQ(t.pixelColor(32, 24), QColor(Qt::red));
-    const QString wide = disc.Write("wide.JPG", Encoded({1920, 1080}, "JPEG", Qt::blue));
+    const QString wide = disc.Write("wide.JPG", EncodedPicture({1920, 1080}, "JPEG", Qt::blue));
     const QImage w = MakeThumbnail(wide);
     for (QPoint p : {QPoint(0, 0), QPoint(63, 47), QPoint(32, 24)}) EXPECT_GT(w.pixelColor(p).blue(), 200);
 }
 
 TEST(BadPictures, DecodeToNothingAndThumbnailToTheErrorLook) {
     tbtest::TempDisc disc;
-    const QByteArray png = Encoded({200, 100}, "PNG");
-    const QByteArray jpeg = Encoded({200, 100}, "JPEG");
+    const QByteArray png = EncodedPicture({200, 100}, "PNG");
+    const QByteArray jpeg = EncodedPicture({200, 100}, "JPEG");
     // Cut files may decode in part; the others never decode.
     const struct {
         const char* name;

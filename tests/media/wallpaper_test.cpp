@@ -5,8 +5,8 @@
 #include "settings/SettingsStore.h"
 
 #include "TempDisc.h"
+#include "picture_fixtures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -37,13 +37,7 @@ protected:
     QString data = disc.Folder() + "userdata";
 
     QString Picture(const QString& name, const char* format) {
-        QImage img(64, 40, QImage::Format_RGB32);
-        img.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, format);
-        return disc.Write(name, bytes);
+        return disc.Write(name, tbtest::EncodedPicture({64, 40}, format, Qt::darkCyan));
     }
     QString Stored() { return store.ReadString(kSettingsRoot, "path").value_or(QString()); }
     QStringList Copies() { return QDir(data).entryList(QDir::Files, QDir::Name); }
