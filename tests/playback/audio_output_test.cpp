@@ -337,6 +337,28 @@ TEST(AudioAnalysis, LeftAndRightLevelsApart) {
     EXPECT_NEAR(double(level >> 16), 8192, 40);
 }
 
+// The output's own record for visualisations: the frames last sent, exactly
+// as they went into the file; nothing before the first block or without output.
+TEST(AudioAnalysis, OutputDataIsWhatWasLastSent) {
+    SKIP_WITHOUT_FFMPEG();
+    const QString path = tbtest::MakeTone("left-right", "wav", 1.0, 500,
+                                          {}, {.amplitude = 1.0, .extra = {"-af", "pan=stereo|c0=c0|c1=0.25*c1"}});
+    std::vector<float> tap(2 * 2048, -9.0f);
+    FileOutput out;
+    EXPECT_EQ(GetOutputData(tap.data(), 1024), 0);
+    const Handle h = OpenPlay(path);
+    ChannelPlay(h);
+    Render(300);
+    EXPECT_EQ(GetOutputData(tap.data(), 1024), 300);   // only what was sent
+    Render(10000);
+    ASSERT_EQ(GetOutputData(tap.data(), 2048), 2048);
+    const tbtest::WavData wav = out.finish();
+    ASSERT_EQ(wav.frames(), 10300u);
+    for (size_t i = 0; i < tap.size(); ++i)
+        ASSERT_EQ(tap[i], wav.samples[wav.samples.size() - tap.size() + i]) << i;
+    EXPECT_EQ(GetOutputData(tap.data(), 1024), 0);
+}
+
 // ---- The sound card output ---------------------------------------------------
 
 TEST(AudioDevice, PlaysOnItsOwnThreadAndEnds) {

@@ -19,7 +19,7 @@ struct ToneTags {
 struct ToneOptions {
     // Another signal than the sine: an ffmpeg aevalsrc expression of t (the
     // same for every channel), e.g. a sweep.
-    QString expression;
+    QString expression = QString();
     int rate = 44100;
     int channels = 2;
     double amplitude = 0.5;   // peak, 1.0 = full scale; 0 = silence

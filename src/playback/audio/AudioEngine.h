@@ -149,6 +149,27 @@ struct Stream {
     ~Stream() { swr_free(&swr); }
 };
 
+// What the output has sent, for visualisations: the last frames of the mix,
+// written by the output thread without waiting for anyone (relaxed atomic
+// stores into a ring) and read by any thread, which checks that the frames
+// it copied were not overwritten meanwhile.
+class OutputTap {
+public:
+    static constexpr int kFrames = 16384;   // ring size, stereo frames
+    static constexpr int kMaxRead = 8192;
+    // Output thread: `frames` frames of `mix` were sent; `latency` frames
+    // sent earlier are still to be heard after them.
+    void Record(const float* mix, int frames, int latency);
+    // The last `frames` frames heard (oldest first); returns how many.
+    int Read(float* stereo, int frames) const;
+    void Reset();
+
+private:
+    std::atomic<float> ring_[kFrames * 2] = {};
+    std::atomic<int64_t> written_{0};
+    std::atomic<int64_t> latency_{0};
+};
+
 struct FileOut {
     FILE* f = nullptr;
     int bits = 32;
@@ -164,6 +185,8 @@ struct Engine {
 
     // Streams prepared to follow others without a gap.
     HandOverQueue prepared;
+    // The mix as it is heard.
+    OutputTap tap;
 
     // Output.
     std::mutex outMutex;   // Init / Free

@@ -121,6 +121,12 @@ bool Start();
 bool Pause();
 // Frees every stream and closes the output (finishes the WAV file).
 bool Free();
+// The last `frames` stereo frames the output has sent (interleaved float,
+// oldest first), as they are heard: the frames still waiting in the sound
+// card are not yet included. At most 8192. Returns the frames written (fewer
+// just after the output opened), 0 without output. Never makes the output
+// wait: for visualisations, read from any thread.
+int GetOutputData(float* stereo, int frames);
 // Output rate in Hz (0 with no output); whether the dummy driver stands in.
 int GetOutputRate();
 bool IsDummyOutput();

@@ -231,6 +231,45 @@ void MixAll(float* mix, int frames, int latency) {
     // A stream that took over from another in this block has had its share.
     for (auto& s : E().playingStreams())
         if (s->state == State::Playing && s->mixPass != pass) MixStream(*s, mix, frames, rate, latency, pass);
+    E().tap.Record(mix, frames, latency);
+}
+
+void OutputTap::Record(const float* mix, int frames, int latency) {
+    const int64_t at = written_.load(std::memory_order_relaxed);
+    // Only the last kFrames frames can stay.
+    const int first = std::max(0, frames - kFrames);
+    for (int i = first; i < frames; ++i) {
+        const size_t slot = size_t((at + i) % kFrames) * 2;
+        ring_[slot].store(mix[2 * i], std::memory_order_relaxed);
+        ring_[slot + 1].store(mix[2 * i + 1], std::memory_order_relaxed);
+    }
+    latency_.store(latency, std::memory_order_relaxed);
+    written_.store(at + frames, std::memory_order_release);
+}
+
+int OutputTap::Read(float* stereo, int frames) const {
+    frames = std::clamp(frames, 0, kMaxRead);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const int64_t written = written_.load(std::memory_order_acquire);
+        const int64_t heard = written - std::clamp<int64_t>(latency_.load(std::memory_order_relaxed), 0, kMaxRead);
+        const int n = int(std::clamp<int64_t>(heard, 0, frames));
+        const int64_t from = heard - n;
+        for (int i = 0; i < n; ++i) {
+            const size_t slot = size_t((from + i) % kFrames) * 2;
+            stereo[2 * i] = ring_[slot].load(std::memory_order_relaxed);
+            stereo[2 * i + 1] = ring_[slot + 1].load(std::memory_order_relaxed);
+        }
+        // Overwritten while copying only when the output ran a whole ring
+        // ahead meanwhile: copy again.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (written_.load(std::memory_order_relaxed) - from <= kFrames) return n;
+    }
+    return 0;
+}
+
+void OutputTap::Reset() {
+    written_.store(0, std::memory_order_relaxed);
+    latency_.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace AudioLibrary::internal

@@ -93,6 +93,7 @@ bool Init(int device, int freq, quint32 /*flags*/) {
     e.device = id;
     e.outRate = have.freq;
     e.deviceLatency = have.samples;
+    e.tap.Reset();
     e.out = Engine::Out::Device;
     StartFeeder();
     SDL_PauseAudioDevice(id, 0);
@@ -114,6 +115,7 @@ bool InitFile(const QString& wavPath, int freq, int bits) {
     e.outRate = freq;
     e.deviceLatency = 0;
     e.dummy = false;
+    e.tap.Reset();
     e.out = Engine::Out::File;
     return true;
 }
@@ -218,6 +220,12 @@ bool Free() {
     }
     for (auto& [h, s] : gone) e.prepared.Forget(h);
     return was;
+}
+
+int GetOutputData(float* stereo, int frames) {
+    Engine& e = E();
+    if (!stereo || frames <= 0 || e.out == Engine::Out::None) return 0;
+    return e.tap.Read(stereo, frames);
 }
 
 bool SetConfig(int option, quint32 value) {
