@@ -70,7 +70,9 @@ void TForm1::BuildPhotos() {
         else
             photosTab_->ShowPicture(true);
     });
-    connect(fullScreen_, &TForm4::Closed, this, [this] { photosTab_->ShowPicture(false); });
+    connect(fullScreen_, &TForm4::Closed, this, [this] {
+        if (photoAlbum_->CurrentReady()) photosTab_->ShowPicture(false);
+    });
     auto openFullScreen = [this] { fullScreen_->Open(this); };
     connect(photosTab_->View, &PictureView::DoubleClicked, this, openFullScreen);
     connect(photosTab_->FullScreenItem, &QAction::triggered, this, openFullScreen);

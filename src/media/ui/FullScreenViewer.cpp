@@ -27,6 +27,8 @@ TForm4::TForm4(PhotoAlbum& album, PhotosTab& tab, const LanguageTable& table, QW
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     setMouseTracking(true);
+    // The keys are the window's own: nothing inside takes the focus.
+    setFocusPolicy(Qt::StrongFocus);
 
     View = new PictureView(this);
     View->setMouseTracking(true);
@@ -46,6 +48,7 @@ TForm4::TForm4(PhotoAlbum& album, PhotosTab& tab, const LanguageTable& table, QW
     row->setContentsMargins(6, 6, 6, 6);
     Strip = new ThumbnailStrip(PhotosTab::kThumbItemWidth, StripPanel);
     Strip->setMouseTracking(true);
+    Strip->setFocusPolicy(Qt::NoFocus);
     ThumbsNote = new QLabel(StripPanel);
     ThumbsNote->setWordWrap(true);
     ThumbsNote->setStyleSheet(QStringLiteral("color: #c8c2bc;"));
@@ -168,7 +171,8 @@ void TForm4::Open(QWidget* mainWindow) {
     raise();
     activateWindow();
     setFocus();
-    View->ShowImage(album_.CurrentImage(), false, album_.CurrentFitted());
+    // A picture still being decoded comes through ShowPictureFullScreen.
+    if (album_.CurrentReady()) View->ShowImage(album_.CurrentImage(), false, album_.CurrentFitted());
     Strip->SelectIndex(album_.Current());
 }
 
