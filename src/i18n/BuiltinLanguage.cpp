@@ -154,6 +154,7 @@ VisRunPum4=Запустить
 VisStopPum5=Остановить
 VisFsPum6=Во весь экран
 VisFsPum6N=Закрыть
+VisFail=Эффект не загружается
 
 //Favorite
 FavorPage=Избранное

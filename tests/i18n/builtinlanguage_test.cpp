@@ -20,7 +20,7 @@ const Group kGroups[] = {
     {"//Texts", 9},
     {"//About artist", 5},
     {"//Video", 15},
-    {"//Visualization", 13},
+    {"//Visualization", 14},
     {"//Favorite", 18},
     {"//About track dialog", 19},
     {"//Photo FullScreen", 18},
@@ -124,10 +124,10 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
     }
-    EXPECT_EQ(table.EntryCount(), 307);
+    EXPECT_EQ(table.EntryCount(), 308);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 307) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 307 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 308) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 308 + 19 + 18);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.

@@ -14,6 +14,7 @@
 #include "media/Wallpaper.h"
 #include "media/ui/PhotosTab.h"
 #include "media/ui/VideoTab.h"
+#include "media/ui/VisTab.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextsTab.h"
 #include "playback/audio/AudioLibrary.h"
@@ -138,6 +139,7 @@ void TForm1::FormCreate() {
     // when random order was on in the last run.
     collection_->Lists().RandomOn = session_->Settings().RndPlayOn == 1;
     collection_->ScanPerformers();
+    ScanVisPlugins();
 
     // Every run starts with the built-in skin.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
@@ -221,6 +223,7 @@ void TForm1::BuildLayout() {
                         : i == kTabTexts    ? textsTab_ = new TextsTab(tabs_)
                         : i == kTabAbout    ? performerTab_ = new PerformerTab(session_->Layout().ProgramFolder, tabs_)
                         : i == kTabVideo    ? BuildVideo(tabs_)
+                        : i == kTabVisual   ? BuildVis(tabs_)
                                             : new QWidget(tabs_);
         page->setAutoFillBackground(true);
         QPalette pal = page->palette();
@@ -310,6 +313,7 @@ void TForm1::ApplyLanguage() {
     favouritesTab_->ApplyLanguage(t);
     photosTab_->ApplyLanguage(t);
     videoTab_->ApplyLanguage(t);
+    visTab_->ApplyLanguage(t);
     textsTab_->ApplyLanguage(t);
     performerTab_->ApplyLanguage(t);
     equaliserPanel_->ApplyLanguage();
@@ -515,6 +519,7 @@ void TForm1::FormClose() {
     for (int i = 0; i < kTabCount; ++i) s.Tabs[i] = tabs_->isTabVisible(i);
     StorePhotoSettings(s);
     CloseVideo();
+    CloseVis();
     session_->Save(CurrentRunState());  // a store that cannot be written is not reported
     clockTimer_->stop();
 }

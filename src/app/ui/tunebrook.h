@@ -44,6 +44,7 @@ class TForm3;
 class TotalTimeLabel;
 class VideoList;
 class VideoTab;
+class VisTab;
 class SelectorBar;
 class SongListMenu;
 class SongListView;
@@ -111,6 +112,8 @@ public:
     VideoTab* VideoPage() const { return videoTab_; }
     // The Texts tab and the performer information tab.
     TextsTab* TextsPage() const { return textsTab_; }
+    // The Visualisation tab.
+    VisTab* VisPage() const { return visTab_; }
     PerformerTab* PerformerInfoPage() const { return performerTab_; }
     void LoadPerformerInfo();
     // The song text's colour and font commands, after their dialogs.
@@ -161,6 +164,9 @@ private:
     QWidget* BuildVideo(QWidget* parent);
     void ConnectVideo();
     void CloseVideo();
+    QWidget* BuildVis(QWidget* parent);
+    void ScanVisPlugins();
+    void CloseVis();
     void ApplyFavouritesLook();
     void ShowTrackInfoFor(const TPList& entry, bool playing);
     void SaveCopyOf(const TPList* entry, const QString& proposed);
@@ -187,6 +193,7 @@ private:
     std::unique_ptr<DesktopWallpaper> desktopWallpaper_;
     VideoList* videoList_ = nullptr;
     VideoTab* videoTab_ = nullptr;
+    VisTab* visTab_ = nullptr;
     TextsTab* textsTab_ = nullptr;
     PerformerTab* performerTab_ = nullptr;
     PlayerPanel* player_ = nullptr;

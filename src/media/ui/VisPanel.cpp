@@ -1,0 +1,159 @@
+#include "media/ui/VisPanel.h"
+
+#include "playback/audio/AudioLibrary.h"
+
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QScreen>
+
+#include <algorithm>
+#include <atomic>
+#include <libprojectM/projectM.hpp>
+
+namespace tb {
+
+namespace {
+
+std::atomic<int> g_instances{0};
+
+// projectM keeps 2048 frames of sound; more in one frame would only wrap.
+constexpr int kMaxFeedFrames = 2048;
+
+}  // namespace
+
+// projectM with its load failures recorded.
+class VisPanel::Instance : public projectM {
+public:
+    explicit Instance(const Settings& settings) : projectM(settings, FLAG_DISABLE_PLAYLIST_LOAD) { ++g_instances; }
+    ~Instance() override { --g_instances; }
+    void presetSwitchFailedEvent(bool, unsigned int, const std::string&) const override { failed = true; }
+    mutable bool failed = false;
+};
+
+int VisPanel::Instances() { return g_instances.load(); }
+
+VisPanel::VisPanel(QWidget* parent) : QOpenGLWidget(parent) {
+    setMinimumSize(8, 8);
+    frameClock_.setTimerType(Qt::PreciseTimer);
+    connect(&frameClock_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    pcm_ = [](float* stereo, int frames) { return AudioLibrary::GetOutputData(stereo, frames); };
+}
+
+VisPanel::~VisPanel() {
+    // The context outlives this part of the panel: it must not call back.
+    disconnect(contextGone_);
+    if (instance_ && context()) {
+        makeCurrent();
+        FreeInstance();
+        doneCurrent();
+    }
+    FreeInstance();
+}
+
+void VisPanel::SetPcmSource(PcmSource source, int rate) {
+    pcm_ = std::move(source);
+    rate_ = rate;
+}
+
+void VisPanel::StartPreset(const QString& path) {
+    StopPreset();
+    preset_ = path;
+    // A frame per refresh of the screen the panel is on.
+    const qreal hz = screen() ? screen()->refreshRate() : 60.0;
+    frameClock_.start(qMax(1, qRound(1000.0 / (hz > 1.0 ? hz : 60.0))));
+    update();
+}
+
+void VisPanel::StopPreset() {
+    preset_.clear();
+    frameClock_.stop();
+    if (instance_ && context()) {
+        makeCurrent();
+        FreeInstance();
+        doneCurrent();
+    }
+    update();
+}
+
+void VisPanel::initializeGL() {
+    // The instance lives in this context: it goes when the context goes (the
+    // panel moved to another window, or closing).
+    disconnect(contextGone_);
+    contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        FreeInstance();
+        doneCurrent();
+    });
+}
+
+bool VisPanel::CreateInstance() {
+    projectM::Settings s;
+    s.windowWidth = qMax(1, qRound(width() * devicePixelRatioF()));
+    s.windowHeight = qMax(1, qRound(height() * devicePixelRatioF()));
+    // Textures named by a preset are looked up beside it.
+    s.presetURL = QFileInfo(preset_).absolutePath().toStdString();
+    s.fps = 60;
+    s.smoothPresetDuration = 0;
+    s.presetDuration = 1000000;
+    s.hardcutEnabled = false;
+    s.shuffleEnabled = false;
+    instance_ = std::make_unique<Instance>(s);
+    const std::string path = preset_.toStdString();
+    const unsigned index = instance_->addPresetURL(path, QFileInfo(preset_).completeBaseName().toStdString(),
+                                                   RatingList(TOTAL_RATING_TYPES, 3));
+    instance_->selectPreset(index, true);
+    instance_->setPresetLock(true);
+    sinceFeed_.start();
+    return !instance_->failed && !instance_->getErrorLoadingCurrentPreset();
+}
+
+void VisPanel::FreeInstance() { instance_.reset(); }
+
+void VisPanel::resizeGL(int w, int h) {
+    if (instance_)
+        instance_->projectM_resetGL(qMax(1, qRound(w * devicePixelRatioF())), qMax(1, qRound(h * devicePixelRatioF())));
+}
+
+void VisPanel::FeedSound() {
+    const int rate = rate_ > 0 ? rate_ : AudioLibrary::GetOutputRate();
+    const qint64 elapsedUs = sinceFeed_.isValid() ? sinceFeed_.nsecsElapsed() / 1000 : 0;
+    sinceFeed_.start();
+    const int wanted = static_cast<int>(std::clamp<qint64>(elapsedUs * (rate > 0 ? rate : 44100) / 1000000, 0,
+                                                           kMaxFeedFrames));
+    if (wanted == 0) return;
+    buffer_.resize(static_cast<size_t>(wanted) * 2);
+    int got = pcm_ ? pcm_(buffer_.data(), wanted) : 0;
+    if (got <= 0) {
+        // Nothing heard: projectM sees silence.
+        std::fill(buffer_.begin(), buffer_.end(), 0.0f);
+        got = wanted;
+    }
+    instance_->pcm()->addPCMfloat_2ch(buffer_.data(), qMin(got, wanted) * 2);
+}
+
+void VisPanel::paintGL() {
+    QOpenGLFunctions* gl = context()->functions();
+    if (!preset_.isEmpty() && !instance_ && !CreateInstance()) {
+        FreeInstance();
+        preset_.clear();
+        frameClock_.stop();
+        QMetaObject::invokeMethod(this, &VisPanel::PresetFailed, Qt::QueuedConnection);
+    }
+    if (!instance_) {
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    FeedSound();
+    instance_->renderFrame();
+    ++frames_;
+}
+
+void VisPanel::mouseDoubleClickEvent(QMouseEvent*) { emit DoubleClicked(); }
+
+void VisPanel::contextMenuEvent(QContextMenuEvent* e) { emit MenuRequested(e->globalPos()); }
+
+}  // namespace tb

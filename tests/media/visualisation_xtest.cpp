@@ -1,0 +1,191 @@
+// The Visualisation tab with real projectM panels under an X server (Xvfb,
+// Mesa's software OpenGL) while a generated song plays: the panel's picture
+// moves from frame to frame, full screen and back keep one instance drawing,
+// a preset projectM cannot load is reported, and the drawing goes on through
+// silence. Skips where there is no display or no stock presets.
+#include "AudioFixtures.h"
+#include "i18n/BuiltinLanguage.h"
+#include "media/Visualisation.h"
+#include "media/ui/VisPanel.h"
+#include "media/ui/VisTab.h"
+#include "playback/audio/AudioLibrary.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tb;
+
+namespace {
+
+const char kStock[] = "/usr/share/projectM/presets/presets_projectM/";
+
+// Pixels (of every 4th row and column) that differ between two frames.
+int ChangedPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return INT_MAX;
+    int changed = 0;
+    for (int y = 0; y < a.height(); y += 4)
+        for (int x = 0; x < a.width(); x += 4) changed += a.pixel(x, y) != b.pixel(x, y);
+    return changed;
+}
+
+// Waits until `panel` has drawn `frames` more frames.
+bool WaitFrames(VisPanel* panel, int frames) {
+    const qint64 until = panel->FramesDrawn() + frames;
+    return QTest::qWaitFor([&] { return panel->FramesDrawn() >= until; }, 20000);
+}
+
+}  // namespace
+
+class VisualisationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+            QGuiApplication::platformName() == QLatin1String("minimal"))
+            QSKIP("OpenGL windows need a display (run under xvfb-run)");
+        if (!QDir(QLatin1String(kStock)).exists()) QSKIP("projectM's stock presets are not installed");
+        QVERIFY(tbtest::HaveFfmpeg());
+        QVERIFY(dir_.isValid());
+        QDir().mkpath(dir_.filePath("VisPlugins"));
+        for (const char* name : {"Geiss - Cosmic Dust 2.milk", "Aderrasi - Agitator.milk"})
+            QVERIFY(QFile::copy(QLatin1String(kStock) + QLatin1String(name), dir_.filePath("VisPlugins/") + name));
+        QFile damaged(dir_.filePath("VisPlugins/Damaged.milk"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+        damaged.close();
+        song_ = tbtest::MakeTone(QStringLiteral("vis-song"), QStringLiteral("wav"), 30, 220);
+        QVERIFY(!song_.isEmpty());
+        QVERIFY(AudioLibrary::Init(AudioLibrary::DEVICE_DEFAULT, 44100));
+    }
+
+    void cleanupTestCase() { AudioLibrary::Free(); }
+
+    void drawsTheMusicInTheTabAndFullScreen() {
+        const AudioLibrary::Handle stream = AudioLibrary::StreamCreateFile(song_);
+        QVERIFY(stream);
+        QVERIFY(AudioLibrary::ChannelPlay(stream));
+
+        VisTab tab;
+        tab.ApplyLanguage(BuiltinLanguageTable());
+        tab.resize(551, 420);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        Visualisation& vis = tab.Vis();
+        vis.ScanVisPlugins(dir_.filePath("VisPlugins"));
+        QCOMPARE(tab.EffectsBox->count(), 3);
+        QCOMPARE(tab.EffectsMenu()->actions().size(), 3);
+
+        // The damaged preset (listed first) is passed over with a message.
+        QCOMPARE(vis.Effects().at(0).Name, QStringLiteral("Aderrasi - Agitator"));
+        vis.Select(1);
+        QCOMPARE(vis.Effects().at(1).Name, QStringLiteral("Damaged"));
+        QTest::mouseClick(tab.StartButton, Qt::LeftButton);
+        QVERIFY(vis.Running());
+        QCOMPARE(vis.Selected(), 2);
+        QCOMPARE(tab.EffectsBox->currentIndex(), 2);
+        QVERIFY(tab.EffectsMenu()->actions().at(2)->isChecked());
+        QVERIFY(tab.FailedLabel->isVisible());
+        QVERIFY(tab.FailedLabel->text().endsWith(QStringLiteral(": Damaged")));
+
+        // The picture moves with the music.
+        QVERIFY(WaitFrames(tab.Panel(), 10));
+        QVERIFY(tab.Panel()->HasInstance());
+        const QImage first = tab.Panel()->grabFramebuffer();
+        QVERIFY(WaitFrames(tab.Panel(), 10));
+        const QImage later = tab.Panel()->grabFramebuffer();
+        QVERIFY2(ChangedPixels(first, later) > 200, "the panel's picture does not change");
+        QCOMPARE(VisPanel::Instances(), 1);
+
+        // Full screen by a double click, with the same effect; the tab's
+        // instance is gone.
+        QTest::mouseDClick(tab.Panel(), Qt::LeftButton);
+        TForm11* full = tab.FullScreenWindow();
+        QTRY_VERIFY(full->isVisible());
+        QCOMPARE(full->geometry(), tab.screen()->geometry());
+        QVERIFY(WaitFrames(full->Panel(), 5));
+        QCOMPARE(VisPanel::Instances(), 1);
+        QVERIFY(!tab.Panel()->HasInstance());
+        QVERIFY(full->Panel()->Preset().endsWith(QStringLiteral("Geiss - Cosmic Dust 2.milk")));
+        // The menu item reads "close" there.
+        emit tab.Menu()->aboutToShow();
+        QCOMPARE(tab.FullScreenItem->text(), BuiltinLanguageTable().LookUpText("VisFsPum6N"));
+
+        // Escape: back in the tab, still running, one instance.
+        QTest::keyClick(full, Qt::Key_Escape);
+        QTRY_VERIFY(!full->isVisible());
+        QVERIFY(vis.Running());
+        QVERIFY(WaitFrames(tab.Panel(), 5));
+        QCOMPARE(VisPanel::Instances(), 1);
+        QVERIFY(!full->Panel()->HasInstance());
+
+        // An effect of the submenu replaces the running one.
+        tab.EffectsMenu()->actions().at(0)->trigger();
+        QCOMPARE(vis.Selected(), 0);
+        QVERIFY(tab.Panel()->Preset().endsWith(QStringLiteral("Aderrasi - Agitator.milk")));
+        QVERIFY(WaitFrames(tab.Panel(), 5));
+        QCOMPARE(VisPanel::Instances(), 1);
+        QVERIFY(!tab.FailedLabel->isVisible());
+        AudioLibrary::StreamFree(stream);
+    }
+
+    void goesOnThroughSilenceAndReportsPresetsProjectMCannotLoad() {
+        VisPanel panel;
+        panel.resize(320, 200);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        // Nothing plays: projectM's quiet look, still moving.
+        int asked = 0;
+        panel.SetPcmSource([&](float*, int) { ++asked; return 0; }, 44100);
+        panel.StartPreset(dir_.filePath("VisPlugins/Aderrasi - Agitator.milk"));
+        QVERIFY(WaitFrames(&panel, 10));
+        QVERIFY(asked > 0);
+        panel.StopPreset();
+        QVERIFY(!panel.HasInstance());
+        QCOMPARE(VisPanel::Instances(), 0);
+
+        QSignalSpy failed(&panel, &VisPanel::PresetFailed);
+        panel.StartPreset(dir_.filePath("VisPlugins/gone.milk"));
+        QTRY_COMPARE(failed.count(), 1);
+        QVERIFY(!panel.HasInstance());
+        QVERIFY(panel.Preset().isEmpty());
+    }
+
+    void readingTheTapNeverWaits() {
+        const AudioLibrary::Handle stream = AudioLibrary::StreamCreateFile(song_);
+        QVERIFY(AudioLibrary::ChannelPlay(stream));
+        QTest::qWait(300);
+        std::vector<float> buffer(2048 * 2);
+        QElapsedTimer t;
+        t.start();
+        int got = 0;
+        for (int i = 0; i < 1000; ++i) got = AudioLibrary::GetOutputData(buffer.data(), 2048);
+        const double msPerCall = t.nsecsElapsed() / 1e6 / 1000;
+        qInfo("tap: %.4f ms for 2048 frames", msPerCall);
+        QVERIFY(got > 0);
+        QVERIFY2(msPerCall < 0.1, "reading the output tap takes too long");
+        AudioLibrary::StreamFree(stream);
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString song_;
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    VisualisationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "visualisation_xtest.moc"
