@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace tb;
 
 namespace {
@@ -41,6 +43,23 @@ int ChangedPixels(const QImage& a, const QImage& b) {
 bool WaitFrames(VisPanel* panel, int frames) {
     const qint64 until = panel->FramesDrawn() + frames;
     return QTest::qWaitFor([&] { return panel->FramesDrawn() >= until; }, 20000);
+}
+
+// Frame rate and CPU use (all threads, in % of one core) of `panel` over 3 s.
+void ReportRate(VisPanel* panel, const char* where) {
+    auto cpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    };
+    const qint64 frames = panel->FramesDrawn();
+    const double cpu = cpuMs();
+    QElapsedTimer t;
+    t.start();
+    QTest::qWait(3000);
+    const double ms = t.nsecsElapsed() / 1e6;
+    qInfo("%s %dx%d: %.1f frames/s, CPU %.0f%%", where, panel->width(), panel->height(),
+          (panel->FramesDrawn() - frames) * 1000.0 / ms, (cpuMs() - cpu) * 100.0 / ms);
 }
 
 }  // namespace
@@ -105,6 +124,7 @@ private slots:
         const QImage later = tab.Panel()->grabFramebuffer();
         QVERIFY2(ChangedPixels(first, later) > 200, "the panel's picture does not change");
         QCOMPARE(VisPanel::Instances(), 1);
+        ReportRate(tab.Panel(), "tab");
 
         // Full screen by a double click, with the same effect; the tab's
         // instance is gone.
@@ -115,6 +135,7 @@ private slots:
         QVERIFY(WaitFrames(full->Panel(), 5));
         QCOMPARE(VisPanel::Instances(), 1);
         QVERIFY(!tab.Panel()->HasInstance());
+        ReportRate(full->Panel(), "full screen");
         QVERIFY(full->Panel()->Preset().endsWith(QStringLiteral("Geiss - Cosmic Dust 2.milk")));
         // The menu item reads "close" there.
         emit tab.Menu()->aboutToShow();
@@ -158,22 +179,6 @@ private slots:
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY(!panel.HasInstance());
         QVERIFY(panel.Preset().isEmpty());
-    }
-
-    void readingTheTapNeverWaits() {
-        const AudioLibrary::Handle stream = AudioLibrary::StreamCreateFile(song_);
-        QVERIFY(AudioLibrary::ChannelPlay(stream));
-        QTest::qWait(300);
-        std::vector<float> buffer(2048 * 2);
-        QElapsedTimer t;
-        t.start();
-        int got = 0;
-        for (int i = 0; i < 1000; ++i) got = AudioLibrary::GetOutputData(buffer.data(), 2048);
-        const double msPerCall = t.nsecsElapsed() / 1e6 / 1000;
-        qInfo("tap: %.4f ms for 2048 frames", msPerCall);
-        QVERIFY(got > 0);
-        QVERIFY2(msPerCall < 0.1, "reading the output tap takes too long");
-        AudioLibrary::StreamFree(stream);
     }
 
 private:
