@@ -42,6 +42,9 @@ QByteArray Encoded(QColor colour, const char* format, QSize size = {800, 600}) {
     return tbtest::EncodedPicture(size, format, colour);
 }
 
+// JPEG gives red back as #fe0000.
+bool Red(QColor c) { return c.red() > 240 && c.green() < 16 && c.blue() < 16; }
+
 class FakeDesktop : public DesktopWallpaper {
 public:
     explicit FakeDesktop(QStringList* files, bool works) : files_(files), works_(works) {}
@@ -108,7 +111,7 @@ private slots:
         PhotosTab* tab = w->PhotosPage();
         QCOMPARE(album.Count(), 4);
         QVERIFY(WaitReady(album));
-        QCOMPARE(tab->View->Image().pixelColor(400, 300), QColor(Qt::red));
+        QVERIFY(Red(tab->View->Image().pixelColor(400, 300)));
         QCOMPARE(tab->ViewTypeBox->currentIndex(), 0);
         QVERIFY(tab->NextButton->isEnabled());
         // Thumbnails are off by default: the note and its button show.
@@ -155,7 +158,7 @@ private slots:
         QTest::mouseClick(tab->NextButton, Qt::LeftButton);  // from the last: the first
         QCOMPARE(album.Current(), 0);
         QVERIFY(WaitReady(album));
-        QCOMPARE(tab->View->Image().pixelColor(1, 1), QColor(Qt::red));
+        QVERIFY(Red(tab->View->Image().pixelColor(1, 1)));
         // A change while a transition runs ends that one at once.
         QVERIFY(tab->View->Animating());
         QTest::mouseClick(tab->NextButton, Qt::LeftButton);
@@ -208,7 +211,7 @@ private slots:
                 if (t.isNull()) return false;
             return true;
         }));
-        QCOMPARE(album.Thumbnails().at(0).pixelColor(32, 24), QColor(Qt::red));
+        QVERIFY(Red(album.Thumbnails().at(0).pixelColor(32, 24)));
         QCOMPARE(album.Thumbnails().at(1).pixelColor(3, 24), QColor(Qt::black));  // tall: black sides
         QCOMPARE(tab->Strip->iconSize(), QSize(64, 48));
         QCOMPARE(tab->Strip->gridSize().width(), 78);
@@ -249,7 +252,7 @@ private slots:
         QVERIFY(WaitReady(album));
         QCOMPARE(fs->View->Image().size(), QSize(300, 600));
         QVERIFY(!tab->View->Image().isNull());
-        QCOMPARE(tab->View->Image().pixelColor(1, 1), QColor(Qt::red));  // the tab waits
+        QVERIFY(Red(tab->View->Image().pixelColor(1, 1)));  // the tab waits
         QTest::keyClick(fs, Qt::Key_PageDown);
         QTest::keyClick(fs, Qt::Key_Right);
         QCOMPARE(album.Current(), 3);
