@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 namespace {
 
 QTemporaryDir* g_dir = nullptr;
@@ -57,8 +59,9 @@ void ShowText(benchmark::State& state, bool rich) {
         tab.View->viewport()->repaint();  // layout and one paint, as the next frame would
         benchmark::DoNotOptimize(tab.View->document()->blockCount());
     }
-    state.counters["frames"] = benchmark::Counter(double(state.iterations()) / 16.7e-3,
-                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Time per text in frames of 16.7 ms.
+    state.counters["frames"] = benchmark::Counter(
+        16.7e-3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PlainText(benchmark::State& state) { ShowText(state, false); }
@@ -71,6 +74,10 @@ BENCHMARK(BM_RichText)->Arg(2)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform says this at every showing; it says nothing here.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& msg) {
+        if (!msg.contains(QLatin1String("propagateSizeHints"))) fprintf(stderr, "%s\n", qPrintable(msg));
+    });
     QApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;

@@ -7,6 +7,7 @@
 #include "collection/Collection.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextView.h"
+#include "media/ui/WebPane.h"
 
 #include "AudioFixtures.h"
 #include "TempDisc.h"
@@ -19,8 +20,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 using namespace tb;
 
@@ -47,10 +46,10 @@ class PerformerTabTest : public QObject {
         return w;
     }
 
-    static QString RunJs(QWebEngineView* web, const QString& js) {
+    static QString RunJs(WebPane* web, const QString& js) {
         QString result;
         bool done = false;
-        web->page()->runJavaScript(js, [&](const QVariant& v) {
+        web->RunScript(js, [&](const QVariant& v) {
             result = v.toString();
             done = true;
         });
@@ -59,7 +58,7 @@ class PerformerTabTest : public QObject {
     }
 
     // Every test page has a heading with the id "h".
-    static bool WaitForPage(QWebEngineView* web, const QString& file) {
+    static bool WaitForPage(WebPane* web, const QString& file) {
         return QTest::qWaitFor(
             [&] {
                 // The document's own address: the view's changes before its page does.
@@ -118,7 +117,7 @@ private slots:
 
         w->Tabs()->setCurrentIndex(kTabAbout);
         QVERIFY(tab->Web());
-        QWebEngineView* web = tab->Web();
+        WebPane* web = tab->Web();
         QVERIFY(WaitForPage(web, "index.HTM"));
         QVERIFY(tab->Bar->isVisible());
         QVERIFY(!tab->Text->isVisible());
@@ -151,7 +150,7 @@ private slots:
         RunJs(web, "document.getElementById('out').click()");
         QTRY_COMPARE(desktop_.Opened, QList<QUrl>{QUrl("https://example.org/alpha")});
         QTest::qWait(300);
-        QCOMPARE(web->url().fileName(), QStringLiteral("index.HTM"));
+        QCOMPARE(web->Url().fileName(), QStringLiteral("index.HTM"));
 
         // Open in browser: the performer's page file.
         QTest::mouseClick(tab->BrowserButton, Qt::LeftButton);
@@ -170,7 +169,7 @@ private slots:
         QCOMPARE(w->Songs().Performers().Text(), QStringLiteral("Beta"));
         QVERIFY(tab->Text->isVisible());
         QVERIFY(!tab->Bar->isVisible());
-        QVERIFY(!tab->Web()->isVisible());
+        QVERIFY(!tab->Web()->Widget()->isVisible());
         QCOMPARE(tab->Text->toPlainText(), QStringLiteral("Beta biography\nmore"));
         QCOMPARE(tab->TextMenu->actions().at(0)->text(), QStringLiteral("Копировать текст"));
 
@@ -212,5 +211,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(PerformerTabTest)
+int main(int argc, char** argv) {
+    // As in the program: the web view's module is loaded after the
+    // application exists, so the shared contexts are asked for before.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    PerformerTabTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "performertab_qtest.moc"

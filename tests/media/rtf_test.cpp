@@ -53,11 +53,24 @@ QString Runs(const QTextDocument& doc, bool withFonts = false) {
     return out.join('\n');
 }
 
+// An input and what it reads as (formatting runs or plain text).
+struct RtfCase {
+    const char* name;
+    QByteArray rtf;
+    QString expected;
+};
+
 QString Read(const QByteArray& rtf, RtfReadResult* result = nullptr) {
     QTextDocument doc;
     const RtfReadResult r = ReadRtf(rtf, doc);
     if (result) *result = r;
     return Runs(doc);
+}
+
+QString PlainText(const QByteArray& rtf) {
+    QTextDocument doc;
+    ReadRtf(rtf, doc);
+    return doc.toPlainText();
 }
 
 QByteArray FileBytes(const QString& path) {
@@ -68,11 +81,7 @@ QByteArray FileBytes(const QString& path) {
 }  // namespace
 
 TEST(RtfReader, TextAndFormattingRuns) {
-    struct Case {
-        const char* name;
-        QByteArray rtf;
-        QString runs;
-    } cases[] = {
+    const RtfCase cases[] = {
         {"plain text, escapes and a split paragraph",
          R"({\rtf1\ansi Hello \{x\} \\ world\par second\line third\tab end})",
          "Hello {x} \\ world |\nsecond<br>third<tab>end |"},
@@ -100,15 +109,11 @@ TEST(RtfReader, TextAndFormattingRuns) {
         {"unknown control words are ignored, a backslash-newline is a paragraph",
          "{\\rtf1 a\\foo12 b\\bar-3\\\nc}", "ab |\nc |"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Read(c.rtf), c.runs) << c.name;
+    for (const RtfCase& c : cases) EXPECT_EQ(Read(c.rtf), c.expected) << c.name;
 }
 
 TEST(RtfReader, CodePagesOfTheDocumentAndFonts) {
-    struct Case {
-        const char* name;
-        QByteArray rtf;
-        QString text;
-    } cases[] = {
+    const RtfCase cases[] = {
         {"\\ansicpg1251", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\'e2\'e5\'f2})", QString::fromUtf8("Привет")},
         {"\\fcharset204 wins over \\ansicpg1252",
          R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Arial CYR;}}\f0 \'e9\f1 \'e9})",
@@ -119,11 +124,7 @@ TEST(RtfReader, CodePagesOfTheDocumentAndFonts) {
         {"\\ansicpg1250 with no fonts", R"({\rtf1\ansi\ansicpg1250 \'9a})", QString::fromUtf8("š")},
         {"an unknown code page falls back to 1252", R"({\rtf1\ansicpg99999 \'e9})", QString::fromUtf8("é")},
     };
-    for (const Case& c : cases) {
-        QTextDocument doc;
-        ReadRtf(c.rtf, doc);
-        EXPECT_EQ(doc.toPlainText(), c.text) << c.name;
-    }
+    for (const RtfCase& c : cases) EXPECT_EQ(PlainText(c.rtf), c.expected) << c.name;
 }
 
 TEST(RtfReader, WordPadSampleInCp1251) {
@@ -141,11 +142,7 @@ TEST(RtfReader, WordPadSampleInCp1251) {
 }
 
 TEST(RtfReader, DamagedInputShowsWhatCouldBeRead) {
-    struct Case {
-        const char* name;
-        QByteArray rtf;
-        QString text;
-    } cases[] = {
+    const RtfCase cases[] = {
         {"cut in the middle of a group", R"({\rtf1 one\par{\b two)", "one\ntwo"},
         {"cut inside \\'h", R"({\rtf1 ab\'c)", "ab"},
         {"cut after a backslash", "{\\rtf1 ab\\", "ab"},
@@ -156,11 +153,7 @@ TEST(RtfReader, DamagedInputShowsWhatCouldBeRead) {
         {"\\bin skips its bytes", "{\\rtf1 a{\\*\\blob\\bin3 }}}b}c", "ac"},
         {"a colour index past the table", R"({\rtf1{\colortbl;\red1\green2\blue3;}\cf7 x})", "x"},
     };
-    for (const Case& c : cases) {
-        QTextDocument doc;
-        ReadRtf(c.rtf, doc);
-        EXPECT_EQ(doc.toPlainText(), c.text) << c.name;
-    }
+    for (const RtfCase& c : cases) EXPECT_EQ(PlainText(c.rtf), c.expected) << c.name;
 
     // Deep nesting is bounded and reported; the text is still read in order.
     QByteArray deep = "{\\rtf1 a";

@@ -3,66 +3,16 @@
 #include "i18n/LanguageTable.h"
 #include "media/SongText.h"
 #include "media/ui/TextView.h"
+#include "media/ui/WebPane.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
 namespace tb {
 
-namespace {
-
-// Requests of disc pages: files of the disc and inline data.
-class DiscRequests : public QWebEngineUrlRequestInterceptor {
-public:
-    DiscRequests(const QString& folder, QObject* parent) : QWebEngineUrlRequestInterceptor(parent), folder_(folder) {}
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        if (!MayLoadResource(info.requestUrl(), folder_)) info.block(true);
-    }
-
-private:
-    const QString folder_;
-};
-
-// A page that reports its navigations and keeps disc pages on the disc.
-class DiscPage : public QWebEnginePage {
-public:
-    DiscPage(QWebEngineProfile* profile, const QString& folder, std::function<void(const QUrl&)> record,
-             std::function<void(const QUrl&)> outside, QObject* parent)
-        : QWebEnginePage(profile, parent), folder_(folder), record_(std::move(record)), outside_(std::move(outside)) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        switch (JudgeNavigation(url, folder_)) {
-        case NavigationVerdict::Allow:
-            if (isMainFrame) record_(url);
-            return true;
-        case NavigationVerdict::OpenOutside:
-            // Only the user's click leaves the disc; pages cannot send the
-            // browser anywhere on their own.
-            if (isMainFrame && type == NavigationTypeLinkClicked) outside_(url);
-            return false;
-        case NavigationVerdict::Refuse: return false;
-        }
-        return false;
-    }
-    // Pages cannot open windows of their own.
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-
-private:
-    const QString folder_;
-    std::function<void(const QUrl&)> record_;
-    std::function<void(const QUrl&)> outside_;
-};
-
-}  // namespace
 
 PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
     : QWidget(parent), discFolder_(discFolder), loader_(new TextLoader(this)) {
@@ -77,6 +27,10 @@ PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
     BackButton->setArrowType(Qt::LeftArrow);
     ForwardButton = new QToolButton(Bar);
     ForwardButton->setArrowType(Qt::RightArrow);
+    for (QToolButton* b : {BackButton, ForwardButton}) {
+        b->setIconSize(QSize(14, 14));
+        b->setFixedSize(30, 24);
+    }
     BrowserButton = new QToolButton(Bar);
     BrowserButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(BackButton);
@@ -92,7 +46,7 @@ PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
     webHolder_->hide();
     layout->addWidget(webHolder_, 1);
 
-    Text = new TextView(this);
+    Text = new TextView(this, true);
     layout->addWidget(Text, 1);
 
     // The text view's menu has fixed captions in every language.
@@ -116,12 +70,7 @@ PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
     UpdateButtons();
 }
 
-PerformerTab::~PerformerTab() {
-    // The page must go before its profile.
-    delete web_;
-    web_ = nullptr;
-    delete profile_;
-}
+PerformerTab::~PerformerTab() = default;
 
 void PerformerTab::ShowPage(const PerformerPage& page) {
     shown_ = page;
@@ -166,29 +115,17 @@ void PerformerTab::showEvent(QShowEvent* e) {
 
 void PerformerTab::EnsureWeb() {
     if (web_) return;
-    profile_ = new QWebEngineProfile(this);  // off the record: nothing stored
-    profile_->setUrlRequestInterceptor(new DiscRequests(discFolder_, profile_));
-    profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    web_ = new QWebEngineView(webHolder_);
-    auto* page = new DiscPage(
-        profile_, discFolder_, [this](const QUrl& url) { history_.Record(url); },
-        [this](const QUrl& url) { emit OpenOutside(url); }, web_);
-    QWebEngineSettings* s = page->settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-    web_->setPage(page);
-    web_->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(web_, &QWebEngineView::loadFinished, this, &PerformerTab::PageLoaded);
-    webHolder_->layout()->addWidget(web_);
+    WebPaneHooks hooks;
+    hooks.Navigating = [this](const QUrl& url) { history_.Record(url); };
+    hooks.OpenOutside = [this](const QUrl& url) { emit OpenOutside(url); };
+    hooks.Loaded = [this](bool ok) { emit PageLoaded(ok); };
+    web_ = CreateWebPane(discFolder_, hooks, webHolder_);
+    if (web_) webHolder_->layout()->addWidget(web_->Widget());
 }
 
 void PerformerTab::Navigate(const QUrl& url) {
     EnsureWeb();
-    web_->setUrl(url);
+    if (web_) web_->Navigate(url);
 }
 
 void PerformerTab::GoBack() {

@@ -4,27 +4,27 @@
 // read-only text view with its own menu.
 //
 // The web view and its browser engine are made when an HTML page is first
-// shown on screen, not before: the engine's start costs hundreds of
-// milliseconds. Pages run in a private profile without storage, may not
-// reach beyond their disc, and links to the internet are handed to the
-// user's browser.
+// shown on screen, not before: the engine's libraries alone take a third of
+// a second to load (see WebPane.h). Pages may not reach beyond their disc,
+// and links to the internet are handed to the user's browser.
 #include "media/PerformerPage.h"
 
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 class QTimer;
 class QToolButton;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace tb {
 
 class LanguageTable;
 class TextLoader;
 class TextView;
+class WebPane;
 
 class PerformerTab : public QWidget {
     Q_OBJECT
@@ -44,7 +44,7 @@ public:
     void UpdateButtons();
     const NavigationHistory& History() const { return history_; }
     // The web view, once it exists.
-    QWebEngineView* Web() const { return web_; }
+    WebPane* Web() const { return web_.get(); }
 
     void ApplyLanguage(const LanguageTable& t);
 
@@ -75,8 +75,7 @@ private:
     QString discFolder_;
     PerformerPage shown_;
     NavigationHistory history_;
-    QWebEngineProfile* profile_ = nullptr;
-    QWebEngineView* web_ = nullptr;
+    std::unique_ptr<WebPane> web_;
     QWidget* webHolder_ = nullptr;
     QUrl pending_;  // an HTML page waiting for the tab to be shown
     QTimer* buttonTimer_ = nullptr;

@@ -15,10 +15,10 @@ std::function<bool(QPrinter&)>& PrintHook() {
 
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QTextEdit(parent) {
+TextView::TextView(QWidget* parent, bool wrap) : QTextEdit(parent) {
     setReadOnly(true);
     setUndoRedoEnabled(false);
-    setLineWrapMode(QTextEdit::NoWrap);
+    setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -33,6 +33,7 @@ void TextView::ShowDocument(QTextDocument* doc) {
     doc->setParent(this);
     doc->setDefaultFont(font());
     doc->setUndoRedoEnabled(false);
+    doc->setDocumentMargin(8);
     setDocument(doc);
     shown_ = doc;
     if (old && old != doc) old->deleteLater();

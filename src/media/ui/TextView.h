@@ -13,7 +13,9 @@ namespace tb {
 class TextView : public QTextEdit {
     Q_OBJECT
 public:
-    explicit TextView(QWidget* parent = nullptr);
+    // `wrap`: long lines wrap at the view's width (prose) rather than
+    // scroll sideways (song lines, kept whole).
+    explicit TextView(QWidget* parent = nullptr, bool wrap = false);
 
     // Shows `doc` (the view takes ownership) in the view's font and colours.
     void ShowDocument(QTextDocument* doc);

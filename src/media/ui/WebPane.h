@@ -1,0 +1,49 @@
+#pragma once
+// The web view of the performer pages, seen from the rest of the program.
+//
+// The browser engine's libraries take about a third of a second to load, so
+// they are not linked into the program: the web view lives in a module of its
+// own ("tunebrook-web"), loaded the first time a page is shown.
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace tb {
+
+// What the web view reports.
+struct WebPaneHooks {
+    // Before every navigation of the page itself that is allowed, with its address.
+    std::function<void(const QUrl&)> Navigating;
+    // A link the user followed leads outside the disc (internet, mail).
+    std::function<void(const QUrl&)> OpenOutside;
+    // A page has finished loading (ok: it could be shown).
+    std::function<void(bool)> Loaded;
+};
+
+class WebPane {
+public:
+    virtual ~WebPane() = default;
+    virtual QWidget* Widget() = 0;
+    virtual void Navigate(const QUrl& url) = 0;
+    // The address of the page shown.
+    virtual QUrl Url() const = 0;
+    // Runs a script in the page; `done` gets its result (tests).
+    virtual void RunScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
+};
+
+// Loads the module and makes a web view for the pages of the disc in
+// `discFolder`, as a child of `parent`; nullptr when the module cannot be
+// loaded.
+std::unique_ptr<WebPane> CreateWebPane(const QString& discFolder, const WebPaneHooks& hooks, QWidget* parent);
+
+}  // namespace tb
+
+// The module's one entry point.
+extern "C" {
+using TbCreateWebPane = tb::WebPane* (*)(const QString& discFolder, const tb::WebPaneHooks& hooks, QWidget* parent);
+}
