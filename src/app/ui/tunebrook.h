@@ -42,6 +42,7 @@ class TextsTab;
 class TForm2;
 class TForm3;
 class TotalTimeLabel;
+class MpvPlayer;
 class VideoList;
 class VideoTab;
 class VisTab;
@@ -162,6 +163,8 @@ private:
     void BuildPlayerKeys();
     void BuildFavourites();
     QWidget* BuildVideo(QWidget* parent);
+    // Puts the OpenGL video view into the tab (at the first clip).
+    void EnsureVideoView();
     void ConnectVideo();
     void CloseVideo();
     QWidget* BuildVis(QWidget* parent);
@@ -193,6 +196,8 @@ private:
     std::unique_ptr<DesktopWallpaper> desktopWallpaper_;
     VideoList* videoList_ = nullptr;
     VideoTab* videoTab_ = nullptr;
+    MpvPlayer* mpvPlayer_ = nullptr;
+    QWidget* videoHolder_ = nullptr;
     VisTab* visTab_ = nullptr;
     TextsTab* textsTab_ = nullptr;
     PerformerTab* performerTab_ = nullptr;

@@ -10,15 +10,36 @@
 #include "playback/PlaybackEngine.h"
 
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace tb {
 
 QWidget* TForm1::BuildVideo(QWidget* parent) {
     // The player first: the list and the tab hold on to it.
-    auto* player = new MpvPlayer(this);
-    videoList_ = new VideoList(*player, this);
-    videoTab_ = new VideoTab(*videoList_, new MpvView(*player), parent);
+    mpvPlayer_ = new MpvPlayer(this);
+    videoList_ = new VideoList(*mpvPlayer_, this);
+    // The video window's OpenGL view comes with the first clip: until then a
+    // black holder stands in its place, so the window starts without an
+    // OpenGL context (and runs where there is none, as on the offscreen
+    // platform).
+    videoHolder_ = new QWidget;
+    videoHolder_->setAutoFillBackground(true);
+    QPalette black = videoHolder_->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    videoHolder_->setPalette(black);
+    auto* box = new QVBoxLayout(videoHolder_);
+    box->setContentsMargins(0, 0, 0, 0);
+    videoTab_ = new VideoTab(*videoList_, videoHolder_, parent);
     return videoTab_;
+}
+
+void TForm1::EnsureVideoView() {
+    if (videoHolder_->findChild<MpvView*>()) return;
+    auto* view = new MpvView(*mpvPlayer_, videoHolder_);
+    // Keys and clicks go to the holder, which the tab watches.
+    view->setFocusPolicy(Qt::NoFocus);
+    videoHolder_->layout()->addWidget(view);
+    view->show();
 }
 
 void TForm1::ConnectVideo() {
@@ -29,6 +50,7 @@ void TForm1::ConnectVideo() {
     });
     // Two sound tracks at once are never wanted: a clip pauses the music.
     videoList_->SetOnClipStarts([this] {
+        EnsureVideoView();
         if (engine_->TickRunning() && !engine_->Paused()) engine_->TogglePause();
     });
     // Leaving the tab stops the clip and frees its decoder (full screen stays).
