@@ -103,6 +103,7 @@ private slots:
         vis.ScanVisPlugins(dir_.filePath("VisPlugins"));
         QCOMPARE(tab.EffectsBox->count(), 3);
         QCOMPARE(tab.EffectsMenu()->actions().size(), 3);
+        QVERIFY2(!tab.Panel()->Panel(), "an OpenGL widget before the first start");
 
         // The damaged preset (listed first) is passed over with a message.
         QCOMPARE(vis.Effects().at(0).Name, QStringLiteral("Aderrasi - Agitator"));
@@ -117,14 +118,14 @@ private slots:
         QVERIFY(tab.FailedLabel->text().endsWith(QStringLiteral(": Damaged")));
 
         // The picture moves with the music.
-        QVERIFY(WaitFrames(tab.Panel(), 10));
-        QVERIFY(tab.Panel()->HasInstance());
-        const QImage first = tab.Panel()->grabFramebuffer();
-        QVERIFY(WaitFrames(tab.Panel(), 10));
-        const QImage later = tab.Panel()->grabFramebuffer();
+        QVERIFY(WaitFrames(tab.Panel()->Panel(), 10));
+        QVERIFY(tab.Panel()->Panel()->HasInstance());
+        const QImage first = tab.Panel()->Panel()->grabFramebuffer();
+        QVERIFY(WaitFrames(tab.Panel()->Panel(), 10));
+        const QImage later = tab.Panel()->Panel()->grabFramebuffer();
         QVERIFY2(ChangedPixels(first, later) > 200, "the panel's picture does not change");
         QCOMPARE(VisPanel::Instances(), 1);
-        ReportRate(tab.Panel(), "tab");
+        ReportRate(tab.Panel()->Panel(), "tab");
 
         // Full screen by a double click, with the same effect; the tab's
         // instance is gone.
@@ -132,28 +133,30 @@ private slots:
         TForm11* full = tab.FullScreenWindow();
         QTRY_VERIFY(full->isVisible());
         QCOMPARE(full->geometry(), tab.screen()->geometry());
-        QVERIFY(WaitFrames(full->Panel(), 5));
+        QVERIFY(WaitFrames(full->Panel()->Panel(), 5));
         QCOMPARE(VisPanel::Instances(), 1);
-        QVERIFY(!tab.Panel()->HasInstance());
-        ReportRate(full->Panel(), "full screen");
-        QVERIFY(full->Panel()->Preset().endsWith(QStringLiteral("Geiss - Cosmic Dust 2.milk")));
+        QVERIFY(!tab.Panel()->Panel()->HasInstance());
+        ReportRate(full->Panel()->Panel(), "full screen");
+        QVERIFY(full->Panel()->Panel()->Preset().endsWith(QStringLiteral("Geiss - Cosmic Dust 2.milk")));
         // The menu item reads "close" there.
         emit tab.Menu()->aboutToShow();
         QCOMPARE(tab.FullScreenItem->text(), BuiltinLanguageTable().LookUpText("VisFsPum6N"));
 
         // Escape: back in the tab, still running, one instance.
-        QTest::keyClick(full, Qt::Key_Escape);
+        full->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(full));
+        QTest::keyClick(full->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!full->isVisible());
         QVERIFY(vis.Running());
-        QVERIFY(WaitFrames(tab.Panel(), 5));
+        QVERIFY(WaitFrames(tab.Panel()->Panel(), 5));
         QCOMPARE(VisPanel::Instances(), 1);
-        QVERIFY(!full->Panel()->HasInstance());
+        QVERIFY(!full->Panel()->Panel()->HasInstance());
 
         // An effect of the submenu replaces the running one.
         tab.EffectsMenu()->actions().at(0)->trigger();
         QCOMPARE(vis.Selected(), 0);
-        QVERIFY(tab.Panel()->Preset().endsWith(QStringLiteral("Aderrasi - Agitator.milk")));
-        QVERIFY(WaitFrames(tab.Panel(), 5));
+        QVERIFY(tab.Panel()->Panel()->Preset().endsWith(QStringLiteral("Aderrasi - Agitator.milk")));
+        QVERIFY(WaitFrames(tab.Panel()->Panel(), 5));
         QCOMPARE(VisPanel::Instances(), 1);
         QVERIFY(!tab.FailedLabel->isVisible());
         AudioLibrary::StreamFree(stream);

@@ -21,6 +21,7 @@ std::atomic<int> g_instances{0};
 
 // projectM keeps 2048 frames of sound; more in one frame would only wrap.
 constexpr int kMaxFeedFrames = 2048;
+constexpr qint64 kMinGapMs = 4;
 
 }  // namespace
 
@@ -38,6 +39,7 @@ int VisPanel::Instances() { return g_instances.load(); }
 VisPanel::VisPanel(QWidget* parent) : QOpenGLWidget(parent) {
     setMinimumSize(8, 8);
     frameClock_.setTimerType(Qt::PreciseTimer);
+    frameClock_.setSingleShot(true);
     connect(&frameClock_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     pcm_ = [](float* stereo, int frames) { return AudioLibrary::GetOutputData(stereo, frames); };
 }
@@ -45,11 +47,6 @@ VisPanel::VisPanel(QWidget* parent) : QOpenGLWidget(parent) {
 VisPanel::~VisPanel() {
     // The context outlives this part of the panel: it must not call back.
     disconnect(contextGone_);
-    if (instance_ && context()) {
-        makeCurrent();
-        FreeInstance();
-        doneCurrent();
-    }
     FreeInstance();
 }
 
@@ -63,18 +60,14 @@ void VisPanel::StartPreset(const QString& path) {
     preset_ = path;
     // A frame per refresh of the screen the panel is on.
     const qreal hz = screen() ? screen()->refreshRate() : 60.0;
-    frameClock_.start(qMax(1, qRound(1000.0 / (hz > 1.0 ? hz : 60.0))));
+    frameMs_ = qMax(1, qRound(1000.0 / (hz > 1.0 ? hz : 60.0)));
     update();
 }
 
 void VisPanel::StopPreset() {
     preset_.clear();
     frameClock_.stop();
-    if (instance_ && context()) {
-        makeCurrent();
-        FreeInstance();
-        doneCurrent();
-    }
+    FreeInstance();
     update();
 }
 
@@ -82,11 +75,7 @@ void VisPanel::initializeGL() {
     // The instance lives in this context: it goes when the context goes (the
     // panel moved to another window, or closing).
     disconnect(contextGone_);
-    contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        makeCurrent();
-        FreeInstance();
-        doneCurrent();
-    });
+    contextGone_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &VisPanel::FreeInstance);
 }
 
 bool VisPanel::CreateInstance() {
@@ -110,7 +99,13 @@ bool VisPanel::CreateInstance() {
     return !instance_->failed && !instance_->getErrorLoadingCurrentPreset();
 }
 
-void VisPanel::FreeInstance() { instance_.reset(); }
+void VisPanel::FreeInstance() {
+    // projectM frees its GL objects: in its own context.
+    if (!instance_ || !context()) return;
+    makeCurrent();
+    instance_.reset();
+    doneCurrent();
+}
 
 void VisPanel::resizeGL(int w, int h) {
     if (instance_)
@@ -137,7 +132,7 @@ void VisPanel::FeedSound() {
 void VisPanel::paintGL() {
     QOpenGLFunctions* gl = context()->functions();
     if (!preset_.isEmpty() && !instance_ && !CreateInstance()) {
-        FreeInstance();
+        instance_.reset();  // the context is current already
         preset_.clear();
         frameClock_.stop();
         QMetaObject::invokeMethod(this, &VisPanel::PresetFailed, Qt::QueuedConnection);
@@ -147,13 +142,52 @@ void VisPanel::paintGL() {
         gl->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
+    QElapsedTimer took;
+    took.start();
     FeedSound();
     instance_->renderFrame();
     ++frames_;
+    // The next frame is asked for after this one, never less than a few
+    // milliseconds later: a frame slower than the refresh (software OpenGL,
+    // full screen) still leaves the event loop room for keys and clicks.
+    frameClock_.start(qMax<qint64>(kMinGapMs, frameMs_ - took.elapsed()));
 }
 
 void VisPanel::mouseDoubleClickEvent(QMouseEvent*) { emit DoubleClicked(); }
 
 void VisPanel::contextMenuEvent(QContextMenuEvent* e) { emit MenuRequested(e->globalPos()); }
+
+// ---- VisSlot ----------------------------------------------------------------------------------
+
+VisSlot::VisSlot(QWidget* parent) : QWidget(parent) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void VisSlot::StartPreset(const QString& path) {
+    if (!panel_) {
+        panel_ = new VisPanel(this);
+        panel_->setGeometry(rect());
+        panel_->show();
+        connect(panel_, &VisPanel::PresetFailed, this, &VisSlot::PresetFailed);
+        connect(panel_, &VisPanel::DoubleClicked, this, &VisSlot::DoubleClicked);
+        connect(panel_, &VisPanel::MenuRequested, this, &VisSlot::MenuRequested);
+    }
+    panel_->StartPreset(path);
+}
+
+void VisSlot::StopPreset() {
+    if (panel_) panel_->StopPreset();
+}
+
+void VisSlot::resizeEvent(QResizeEvent*) {
+    if (panel_) panel_->setGeometry(rect());
+}
+
+void VisSlot::mouseDoubleClickEvent(QMouseEvent*) { emit DoubleClicked(); }
+
+void VisSlot::contextMenuEvent(QContextMenuEvent* e) { emit MenuRequested(e->globalPos()); }
 
 }  // namespace tb

@@ -6,9 +6,10 @@
 // first frame after StartPreset) and is freed with the context, by
 // StopPreset, or when the panel goes. Each frame hands projectM the sound
 // heard since the previous frame, read from the audio output's tap without
-// ever making the output wait, then draws. Frames follow the display: a
-// precise timer at the screen's refresh rate asks for them, and the swap
-// paces them where the driver waits for the vertical blank.
+// ever making the output wait, then draws. Frames follow the display: after
+// each frame a precise timer asks for the next one a refresh period of the
+// panel's screen after the last began, and the swap paces them where the
+// driver waits for the vertical blank.
 #include "media/Visualisation.h"
 
 #include <QElapsedTimer>
@@ -59,8 +60,9 @@ protected:
 
 private:
     class Instance;
-    // With the context current.
+    // With the context current (in paintGL).
     bool CreateInstance();
+    // Makes the context current for projectM's clean-up.
     void FreeInstance();
     void FeedSound();
 
@@ -71,8 +73,36 @@ private:
     QElapsedTimer sinceFeed_;
     PcmSource pcm_;
     int rate_ = 0;   // 0: the output's rate
+    int frameMs_ = 16;
     std::vector<float> buffer_;
     qint64 frames_ = 0;
+};
+
+// The black place of a panel in the tab or the full-screen window. The OpenGL
+// panel is made at the first start, so a window that never draws a
+// visualisation has no OpenGL widget (and none on platforms without OpenGL).
+class VisSlot : public QWidget, public VisRenderer {
+    Q_OBJECT
+public:
+    explicit VisSlot(QWidget* parent = nullptr);
+
+    void StartPreset(const QString& path) override;
+    void StopPreset() override;
+    // The OpenGL panel (null before the first start).
+    VisPanel* Panel() const { return panel_; }
+
+signals:
+    void PresetFailed();
+    void DoubleClicked();
+    void MenuRequested(const QPoint& globalPos);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    VisPanel* panel_ = nullptr;
 };
 
 }  // namespace tb

@@ -7,11 +7,11 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -35,11 +35,15 @@ void PaintBlack(QWidget* w) {
 
 TForm11::TForm11() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     PaintBlack(this);
-    setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    panel_ = new VisPanel(this);
+    panel_ = new VisSlot(this);
     layout->addWidget(panel_);
+    // Escape works while the window is shown, even where the desktop leaves
+    // the keyboard focus on the main window.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::ApplicationShortcut);
+    connect(escape, &QShortcut::activated, this, &TForm11::LeaveRequested);
 }
 
 void TForm11::ShowOn(QWidget* over) {
@@ -50,15 +54,6 @@ void TForm11::ShowOn(QWidget* over) {
     showFullScreen();
     raise();
     activateWindow();
-    setFocus();
-}
-
-void TForm11::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        emit LeaveRequested();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void TForm11::closeEvent(QCloseEvent* e) {
@@ -70,7 +65,7 @@ void TForm11::closeEvent(QCloseEvent* e) {
 // ---- The tab --------------------------------------------------------------------------------
 
 VisTab::VisTab(QWidget* parent) : QWidget(parent) {
-    panel_ = new VisPanel(this);
+    panel_ = new VisSlot(this);
     fullScreen_ = new TForm11();
     vis_ = new Visualisation(*panel_, *fullScreen_->Panel(), this);
 
@@ -102,10 +97,10 @@ VisTab::VisTab(QWidget* parent) : QWidget(parent) {
     connect(RunItem, &QAction::triggered, &vis, &Visualisation::Start);
     connect(StopItem, &QAction::triggered, &vis, &Visualisation::Stop);
     connect(FullScreenItem, &QAction::triggered, &vis, &Visualisation::ToggleFullScreen);
-    for (VisPanel* p : {panel_, fullScreen_->Panel()}) {
-        connect(p, &VisPanel::DoubleClicked, &vis, &Visualisation::ToggleFullScreen);
-        connect(p, &VisPanel::MenuRequested, this, [this](const QPoint& at) { menu_->popup(at); });
-        connect(p, &VisPanel::PresetFailed, &vis, [&vis, p] { vis.PresetFailed(*p); });
+    for (VisSlot* p : {panel_, fullScreen_->Panel()}) {
+        connect(p, &VisSlot::DoubleClicked, &vis, &Visualisation::ToggleFullScreen);
+        connect(p, &VisSlot::MenuRequested, this, [this](const QPoint& at) { menu_->popup(at); });
+        connect(p, &VisSlot::PresetFailed, &vis, [&vis, p] { vis.PresetFailed(*p); });
     }
     connect(fullScreen_, &TForm11::LeaveRequested, &vis, &Visualisation::LeaveFullScreen);
 
@@ -144,8 +139,7 @@ void VisTab::ApplyLanguage(const LanguageTable& t) {
 void VisTab::FillEffects() {
     const QSignalBlocker block(EffectsBox);
     EffectsBox->clear();
-    effectsMenu_->clear();
-    for (QAction* a : effectsGroup_->actions()) effectsGroup_->removeAction(a);
+    effectsMenu_->clear();  // a deleted action leaves its group
     const QList<VisEffect>& effects = vis_->Effects();
     for (int i = 0; i < effects.size(); ++i) {
         EffectsBox->addItem(effects.at(i).Name);

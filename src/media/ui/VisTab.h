@@ -17,7 +17,7 @@ class QPushButton;
 namespace tb {
 
 class LanguageTable;
-class VisPanel;
+class VisSlot;
 class Visualisation;
 
 // The full-screen visualisation window: black, borderless, one panel filling
@@ -26,7 +26,7 @@ class TForm11 : public QWidget {
     Q_OBJECT
 public:
     TForm11();
-    VisPanel* Panel() const { return panel_; }
+    VisSlot* Panel() const { return panel_; }
     // Covers the screen that shows `over`.
     void ShowOn(QWidget* over);
 
@@ -35,11 +35,10 @@ signals:
     void LeaveRequested();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    VisPanel* panel_;
+    VisSlot* panel_;
 };
 
 class VisTab : public QWidget {
@@ -51,7 +50,7 @@ public:
     void ApplyLanguage(const LanguageTable& t);
 
     Visualisation& Vis() { return *vis_; }
-    VisPanel* Panel() const { return panel_; }
+    VisSlot* Panel() const { return panel_; }
     TForm11* FullScreenWindow() const { return fullScreen_; }
     QMenu* Menu() const { return menu_; }
     QMenu* EffectsMenu() const { return effectsMenu_; }
@@ -75,7 +74,7 @@ private:
     void ShowState();
     void ShowFullScreen(bool on);
 
-    VisPanel* panel_;
+    VisSlot* panel_;
     TForm11* fullScreen_;
     Visualisation* vis_;
     QMenu* menu_;
