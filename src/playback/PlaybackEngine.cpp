@@ -202,6 +202,12 @@ PlaybackEngine::Segment PlaybackEngine::SegmentOf(const TPList& entry, qint64 ra
     return seg;
 }
 
+qint64 PlaybackEngine::StartBytes(AudioLibrary::Handle stream, const TPList& entry) {
+    AudioLibrary::ChannelInfo info;
+    AudioLibrary::ChannelGetInfo(stream, &info);
+    return SegmentOf(entry, info.freq).Start * FrameBytesOf(info);
+}
+
 void PlaybackEngine::StartSong(int row, bool favourites, const TPList& entry, bool seamless) {
     using namespace AudioLibrary;
     const Handle h = stream_;
@@ -241,7 +247,7 @@ void PlaybackEngine::StartSong(int row, bool favourites, const TPList& entry, bo
         // A track without a known end runs to the end of the file.
         posMax_ = entry.CueEnd > entry.CueStart ? entry.CueEnd : std::max(entry.CueStart, Round(length));
         // A CUE track always starts at its own beginning, a resume too.
-        if (!seamless) ChannelSetPosition(h, seg_.Start * FrameBytesOf(info));
+        if (!seamless) ChannelSetPosition(h, StartBytes(h, entry));
         formatLine_ = kbps;
         performerLine_ = entry.Performer;
         playingTitle_ = entry.Title + QStringLiteral(" (") + entry.Duration.trimmed() + QStringLiteral(")");
@@ -351,10 +357,13 @@ void PlaybackEngine::PlanNext() {
         DropPrepared();
         return;
     }
+    // The stream stops where the playing entry ends, unless the next track
+    // of the image follows on.
+    const qint64 endBytes = seg_.End >= 0 ? seg_.End * frameBytes_ : -1;
     Planned want;
     if (!FindNext(want)) {
         DropPrepared();
-        ChannelSetEnd(stream_, seg_.End >= 0 ? seg_.End * frameBytes_ : -1);
+        ChannelSetEnd(stream_, endBytes);
         return;
     }
     if (Contiguous(want.entry)) {
@@ -364,7 +373,7 @@ void PlaybackEngine::PlanNext() {
         ChannelSetEnd(stream_, -1);
         return;
     }
-    ChannelSetEnd(stream_, seg_.End >= 0 ? seg_.End * frameBytes_ : -1);
+    ChannelSetEnd(stream_, endBytes);
     if (next_.stream && SamePlan(next_, want)) return;
     DropPrepared();
     // Another file, or another part of this one: opened shortly before the
@@ -374,11 +383,7 @@ void PlaybackEngine::PlanNext() {
     TPList entry = want.entry;
     const Handle h = OpenStream(entry);
     if (!h) return;   // the tick passes over it when the current stream ends
-    if (entry.IsCue) {
-        ChannelInfo info;
-        ChannelGetInfo(h, &info);
-        ChannelSetPosition(h, SegmentOf(entry, info.freq).Start * FrameBytesOf(info));
-    }
+    if (entry.IsCue) ChannelSetPosition(h, StartBytes(h, entry));
     want.entry = entry;
     want.stream = h;
     next_ = want;
@@ -388,32 +393,27 @@ void PlaybackEngine::PlanNext() {
 bool PlaybackEngine::TakeOverIfDue() {
     using namespace AudioLibrary;
     if (!next_.valid || !stream_) return false;
-    Planned want;
-    const bool wanted = FindNext(want) && SamePlan(want, next_);
     if (next_.stream) {
         // The audio library switched streams when the current one ran out.
-        if (ChannelIsActive(stream_) != ACTIVE_STOPPED) return false;
-        if (ChannelIsActive(next_.stream) == ACTIVE_STOPPED) return false;
-        if (!wanted) {
-            DropPrepared();
+        if (ChannelIsActive(stream_) != ACTIVE_STOPPED || ChannelIsActive(next_.stream) == ACTIVE_STOPPED)
             return false;
-        }
-        const Planned taken = next_;
-        next_ = Planned{};
-        StreamFree(stream_);
-        stream_ = taken.stream;
-        if (eq_) eq_->StreamHandedOver(stream_);
-        StartSong(taken.row, taken.favourites, taken.entry, true);
-        return true;
+    } else if (seg_.End < 0 || HeardFrame() < seg_.End || ChannelIsActive(stream_) == ACTIVE_STOPPED) {
+        // The next track of the image begins where the current one ends.
+        return false;
     }
-    // The next track of the image begins where the current one ends.
-    if (seg_.End < 0 || HeardFrame() < seg_.End || ChannelIsActive(stream_) == ACTIVE_STOPPED) return false;
-    if (!wanted) {
-        next_ = Planned{};
+    // The list may have changed since the plan was made.
+    Planned want;
+    if (!FindNext(want) || !SamePlan(want, next_)) {
+        DropPrepared();
         return false;
     }
     const Planned taken = next_;
     next_ = Planned{};
+    if (taken.stream) {
+        StreamFree(stream_);
+        stream_ = taken.stream;
+        if (eq_) eq_->StreamHandedOver(stream_);
+    }
     StartSong(taken.row, taken.favourites, taken.entry, true);
     return true;
 }

@@ -228,6 +228,8 @@ private:
     void StartSong(int row, bool favourites, const TPList& entry, bool seamless);
     void AfterOpen(int row, bool favourites);
     static Segment SegmentOf(const TPList& entry, qint64 rate);
+    // Where a CUE entry starts in `stream`, in bytes.
+    static qint64 StartBytes(AudioLibrary::Handle stream, const TPList& entry);
     // The frame where the playing entry ends (the stream's length at most).
     qint64 SegmentEnd() const;
     qint64 HeardFrame() const;

@@ -288,13 +288,6 @@ bool ChannelSetEnd(Handle handle, qint64 pos, int mode) {
     return true;
 }
 
-qint64 ChannelGetEnd(Handle handle, int mode) {
-    auto s = E().find(handle);
-    if (!s || s->decodeOnly || mode != POS_BYTE) return -1;
-    const int64_t end = s->endFrame;
-    return (end < 0 ? s->info.length : end) * FrameBytes(*s);
-}
-
 bool ChannelSetNext(Handle handle, Handle next) {
     Engine& e = E();
     auto s = e.find(handle);
@@ -307,8 +300,6 @@ bool ChannelSetNext(Handle handle, Handle next) {
     if (next) e.kick();
     return true;
 }
-
-Handle ChannelGetNext(Handle handle) { return E().prepared.Peek(handle); }
 
 double ChannelBytes2Seconds(Handle handle, qint64 bytes) {
     auto s = E().find(handle);

@@ -170,8 +170,6 @@ bool ChannelSetPosition(Handle handle, qint64 pos, int mode = POS_BYTE);
 // (-1: at the end of the file, the default); a CUE track of an image ends
 // where the next track begins. Can be moved while the stream plays.
 bool ChannelSetEnd(Handle handle, qint64 pos, int mode = POS_BYTE);
-// Where the stream ends, in bytes (the length when no end is set).
-qint64 ChannelGetEnd(Handle handle, int mode = POS_BYTE);
 double ChannelBytes2Seconds(Handle handle, qint64 bytes);   // -1 on error
 qint64 ChannelSeconds2Bytes(Handle handle, double seconds); // -1 on error
 
@@ -184,8 +182,6 @@ qint64 ChannelSeconds2Bytes(Handle handle, double seconds); // -1 on error
 // stopped and `next` playing. `next` 0 drops what was prepared; freeing
 // either stream drops it too. Decoding of `next` starts at once.
 bool ChannelSetNext(Handle handle, Handle next);
-// What is prepared to follow `handle` (0: nothing).
-Handle ChannelGetNext(Handle handle);
 
 // Container types.
 constexpr quint32 CTYPE_STREAM_OGG = 0x10002;
