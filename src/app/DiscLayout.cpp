@@ -14,9 +14,34 @@ QString DiscLayout::SettingsKeyFor(const QString& title, const QString& sub) {
 }
 
 QString DiscLayout::FullPath(const QString& folder) const {
+    if (LeavesDisc(folder)) return ProgramFolder + kOutsideDiscFolder;
     QString rel = folder;
     rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return ProgramFolder + rel;
+}
+
+bool DiscLayout::LeavesDisc(const QString& folder) const {
+    QString rel = folder;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QDir::isAbsolutePath(rel)) return true;
+    // Walked name by name: ".." above the disc folder leaves it, wherever it
+    // stands in the value.
+    int depth = 0;
+    for (const QString& part : rel.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("..")) {
+            if (--depth < 0) return true;
+        } else if (part != QLatin1String(".")) {
+            ++depth;
+        }
+    }
+    return false;
+}
+
+QString PathSafeName(const QString& text) {
+    QString name = text;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    return name;
 }
 
 QString NormaliseProgramFolder(const QString& folder) {

@@ -41,8 +41,12 @@ struct DiscLayout {
 
     // ProgramFolder + a folder value of Config.ini. Folder values are taken
     // relative to the program folder; "\" separators written on other systems
-    // are read as "/".
+    // are read as "/". A value that leaves the disc folder (an absolute path,
+    // "..") counts as a folder that is missing: the path of a folder inside
+    // the disc that is never there.
     QString FullPath(const QString& folder) const;
+    // Whether a folder value leaves the disc folder.
+    bool LeavesDisc(const QString& folder) const;
     QString MusicPath() const { return FullPath(MusicFolder); }
     QString LanguagesPath() const { return FullPath(LanguagesFolder); }
     QString AboutPath() const { return FullPath(AboutFolder); }
@@ -54,6 +58,14 @@ struct DiscLayout {
     QString EqualizerKey() const { return SettingsKeyFor(DiscTitle, QStringLiteral("Equalizer")); }
     static QString SettingsKeyFor(const QString& title, const QString& sub);
 };
+
+// The folder a value that leaves the disc stands for: inside the disc, hidden
+// from every listing, never made.
+inline const QString kOutsideDiscFolder = QStringLiteral(".outside-the-disc");
+
+// A text from the disc (a CUE title) made fit to be one name in a path: its
+// "/" and "\" become "_", so it can never name another folder.
+QString PathSafeName(const QString& text);
 
 inline const QString kSettingsRoot = QStringLiteral("software\\Tunebrook");
 inline const QString kEqPresetsKey = QStringLiteral("software\\Tunebrook\\EqPresets");

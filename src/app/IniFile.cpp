@@ -1,18 +1,19 @@
 #include "app/IniFile.h"
 
+#include "app/DiscFiles.h"
 #include "app/TextDecoding.h"
-
-#include <QFile>
 
 namespace tb {
 
 bool IniFile::Load(const QString& path) {
     sections_.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    // A Config.ini is a few kilobytes; anything far larger is not one.
-    constexpr qint64 kMaxSize = 4 * 1024 * 1024;
-    LoadFromText(DecodeDiscText(f.read(kMaxSize)));
+    problem_.clear();
+    const FileRead read = ReadDiscFile(path, kConfigIniKind);
+    if (!read.Ok()) {
+        if (read.Problem != ReadProblem::Missing) problem_ = read.Why();
+        return false;
+    }
+    LoadFromText(DecodeDiscText(read.Bytes));
     return true;
 }
 

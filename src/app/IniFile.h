@@ -21,6 +21,9 @@ public:
     // Reads `path`; a missing or unreadable file gives an empty INI (every
     // lookup then takes its default). Returns whether the file was read.
     bool Load(const QString& path);
+    // Why the last Load read nothing although the file is there (not a
+    // regular file, too large, unreadable); empty otherwise.
+    const QString& Problem() const { return problem_; }
     void LoadFromText(const QString& text);
 
     bool HasSection(const QString& section) const;
@@ -40,6 +43,7 @@ public:
 private:
     // section (case-folded) -> key (case-folded) -> value
     QHash<QString, QHash<QString, QString>> sections_;
+    QString problem_;
 };
 
 }  // namespace tb

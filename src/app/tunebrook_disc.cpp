@@ -31,13 +31,14 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
 
 using namespace tb;
 
-enum Exit { kOk = 0, kProblems = 1, kUsage = 2, kNoDisc = 3, kNotFound = 4 };
+enum Exit { kOk = 0, kProblems = 1, kUsage = 2, kNoDisc = 3, kNotFound = 4, kWriteFailed = 5 };
 
 const char* const kMainHelp =
     "Usage: tunebrook-disc COMMAND DISC [OPTIONS]\n"
@@ -54,7 +55,8 @@ const char* const kMainHelp =
     "Run 'tunebrook-disc COMMAND --help' for the options of a command.\n"
     "\n"
     "Exit codes: 0 success, 1 check found problems, 2 bad usage,\n"
-    "3 the disc folder is missing or unreadable, 4 no such performer or album.\n";
+    "3 the disc folder is missing or unreadable, 4 no such performer or album,\n"
+    "5 play --out could not write its file.\n";
 
 const char* const kPlayHelp =
     "Usage: tunebrook-disc play DISC [list options] [--eq \"15|15|...|\"] [--out FILE.wav]\n"
@@ -112,10 +114,23 @@ const char* const kFavouritesHelp =
     "\n"
     "Entries without their check mark (skipped by playback) are marked \"(unchecked)\".\n"
     "Lines of the list that the player passes over (damaged or written by another\n"
-    "version) are reported on standard error; they stay in the file.\n";
+    "version) are reported on standard error; they stay in the file. A favourites\n"
+    "file that is there but cannot be read (not a regular file, larger than 64 MB)\n"
+    "is reported, and the command exits with 1.\n";
 
-void Out(const QString& s) { std::fputs(s.toUtf8().constData(), stdout); }
-void Err(const QString& s) { std::fputs(("tunebrook-disc: " + s + "\n").toUtf8().constData(), stderr); }
+// Text for the terminal: control characters from tags, sheets and file names
+// (an escape sequence would drive the terminal) become U+FFFD; the line
+// breaks and tabs of our own texts stay.
+QByteArray Printable(const QString& s) {
+    QString t = s;
+    for (QChar& c : t)
+        if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t'))
+            c = QChar::ReplacementCharacter;
+    return t.toUtf8();
+}
+
+void Out(const QString& s) { std::fputs(Printable(s).constData(), stdout); }
+void Err(const QString& s) { std::fputs(Printable("tunebrook-disc: " + s).append('\n').constData(), stderr); }
 
 // The disc, read as the player reads it, with a settings store of its own so
 // that nothing of the user's settings changes the result.
@@ -123,6 +138,7 @@ struct Disc {
     QTemporaryDir home;
     std::unique_ptr<Session> session;
     QString folder;   // absolute, ends in "/"
+    AppliedLanguage language;
 };
 
 int OpenDisc(const QString& arg, Disc& disc) {
@@ -142,7 +158,7 @@ int OpenDisc(const QString& arg, Disc& disc) {
     disc.folder = NormaliseProgramFolder(fi.absoluteFilePath());
     disc.session = std::make_unique<Session>(disc.folder, disc.home.filePath(QStringLiteral("settings.json")));
     disc.session->Load();
-    disc.session->StartLanguage();
+    disc.language = disc.session->StartLanguage();
     return kOk;
 }
 
@@ -351,10 +367,11 @@ int List(const QStringList& args) {
     for (const TPList& e : r.Entries) Out(EntryLine(disc, e) + '\n');
     Out(totalText + '\n');
     for (const BuildProblem& p : r.Problems)
-        Err(QStringLiteral("passed over %1 (%2)")
+        Err(QStringLiteral("passed over %1 (%2%3)")
                 .arg(Relative(disc, p.Path),
                      p.What == BuildProblem::Unopenable ? QStringLiteral("cannot be opened")
-                                                        : QStringLiteral("sheet cannot be read")));
+                                                        : QStringLiteral("sheet cannot be read"),
+                     p.Why.isEmpty() ? QString() : QStringLiteral(": ") + p.Why));
     return kOk;
 }
 
@@ -386,6 +403,10 @@ int Favourites(const QStringList& args) {
     }
     store.LoadFavourites();
     const QString file = store.File().Path();
+    if (!store.LoadProblem().isEmpty()) {
+        Err(QStringLiteral("%1 %2: the player shows an empty list").arg(file, store.LoadProblem()));
+        return kProblems;
+    }
     for (const IniKeyLine& k : store.SkippedLines())
         Err(QStringLiteral("%1: line %2 (key \"%3\") is not a favourites line: the player passes over it, "
                            "the line stays in the file")
@@ -434,9 +455,10 @@ struct Report {
 void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, const QStringList& files,
                 Report& report) {
     const QString where = Relative(disc, folder + sheet);
-    const auto lines = LoadCueLines(folder + sheet);
+    QString why;
+    const auto lines = LoadCueLines(folder + sheet, &why);
     if (!lines) {
-        report.Problem(where, "the sheet cannot be read");
+        report.Problem(where, QStringLiteral("the sheet cannot be read: it %1").arg(why));
         return;
     }
     bool sawFile = false, sawTrack1 = false;
@@ -497,8 +519,23 @@ int Check(const QStringList& args) {
     Report report;
 
     const QString music = options.MusicPath;
+    if (!s.Ini().Problem().isEmpty())
+        report.Problem(QStringLiteral("Config.ini"),
+                       QStringLiteral("it %1: the player takes every value's default").arg(s.Ini().Problem()));
+    if (!disc.language.readProblem.isEmpty())
+        report.Problem(Relative(disc, s.Layout().LanguagesPath()) + '/' + s.Layout().LanguageName + ".lng",
+                       QStringLiteral("the language file %1: the player shows the built-in texts")
+                           .arg(disc.language.readProblem));
+    if (disc.language.warnNoKnownKey)
+        report.Problem(Relative(disc, s.Layout().LanguagesPath()) + '/' + s.Layout().LanguageName + ".lng",
+                       "the language file holds no text the player knows: it shows the built-in texts");
     const QStringList performers = s.Scanner().ScanPerformers();
-    if (!QFileInfo(music).isDir()) {
+    if (s.Layout().LeavesDisc(s.Layout().MusicFolder)) {
+        report.Problem(QStringLiteral("Config.ini"),
+                       QStringLiteral("the music folder \"%1\" leaves the disc folder: the player takes it as "
+                                      "missing and shows its disc layout warning")
+                           .arg(s.Layout().MusicFolder));
+    } else if (!QFileInfo(music).isDir()) {
         report.Problem(Relative(disc, music),
                        "the music folder is missing: the player shows no songs and its disc layout warning");
     } else if (performers.isEmpty()) {
@@ -514,15 +551,25 @@ int Check(const QStringList& args) {
             if (p != performers.first())
                 report.Problem(Relative(disc, music + '/' + p), "the performer has no album folders");
 
+    // Names the player cannot even decode, with their bytes.
+    const auto undecodable = [&](const QString& folder) {
+        for (const QString& name : UndecodableNames(folder))
+            report.Problem(Relative(disc, JoinPath(folder, name)),
+                           "the name is not valid UTF-8: the player cannot open it; rename it");
+    };
+    undecodable(music);
+    for (const QString& p : performers) undecodable(JoinPath(music, p));
     for (const AlbumSource& src : DiscSources(music, s.Scanner().AllAlbumFolders())) {
         const QString folder = JoinPath(music, src.Performer + '/' + src.Album + '/');
+        undecodable(folder);
         const QStringList files = ListFolder(folder, ListKind::Files);
         for (const QString& f : files)
             if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) CheckSheet(disc, folder, f, files, report);
         const BuildResult r = BuildSongList(options, {AlbumSource{src.Performer, src.Album, false}});
         for (const BuildProblem& p : r.Problems)
-            if (p.What == BuildProblem::Unopenable)
-                report.Problem(Relative(disc, p.Path), "the file cannot be opened: the player passes over it");
+            if (p.What == BuildProblem::Unopenable && !p.Path.contains(QChar::ReplacementCharacter))
+                report.Problem(Relative(disc, p.Path),
+                               QStringLiteral("the file %1: the player passes over it").arg(p.Why));
         if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
         for (const TPList& e : r.Entries)
             if (!QFileInfo::exists(e.TextPath + ".txt") && !QFileInfo::exists(e.TextPath + ".rtf"))
@@ -579,16 +626,22 @@ int Play(const QStringList& args) {
     engine.PlayCurrent();
     // The player's 100 ms tick, against the file output's clock or real time.
     while (engine.TickRunning()) {
-        if (haveOut)
+        if (haveOut) {
             AudioLibrary::Render(4410);
-        else
+            if (AudioLibrary::FileOutputError()) break;   // nothing more can be written
+        } else {
             QThread::msleep(100);
+        }
         engine.Tick();
     }
     // The sound card still holds the last block or two of the song.
     if (!haveOut) QThread::msleep(250);
     engine.FreeStream();
     AudioLibrary::Free();
+    if (const int error = AudioLibrary::FileOutputError()) {
+        Err(QStringLiteral("cannot write %1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(error))));
+        return kWriteFailed;
+    }
     return kOk;
 }
 

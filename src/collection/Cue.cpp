@@ -4,8 +4,6 @@
 #include "app/TextDecoding.h"
 #include "collection/SongList.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace tb {
@@ -109,14 +107,11 @@ QString SheetFor(const CuePairs& pairs, const QString& fileName) {
     return sheet;
 }
 
-std::optional<QStringList> LoadCueLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    // Sheets are small; a file of more than 16 MB is not a sheet.
-    if (f.size() > 16 * 1024 * 1024) return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    return SplitLines(DecodeDiscText(bytes));
+std::optional<QStringList> LoadCueLines(const QString& path, QString* why) {
+    const FileRead read = ReadDiscFile(path, kCueSheetKind);
+    if (why) *why = read.Why();
+    if (!read.Ok()) return std::nullopt;
+    return SplitLines(DecodeDiscText(read.Bytes));
 }
 
 std::optional<QList<CueTrack>> ReadCueTracks(const QStringList& lines, const QString& cueSheet,

@@ -64,8 +64,9 @@ void AddCuePairs(const QStringList& sheetLines, const QString& sheetName,
 QString SheetFor(const CuePairs& pairs, const QString& fileName);
 
 // A sheet file's lines (decoded like every disc text); nullopt when it cannot
-// be read.
-std::optional<QStringList> LoadCueLines(const QString& path);
+// be read (not a regular file, larger than a sheet can be, unreadable), with
+// the reason in `why`.
+std::optional<QStringList> LoadCueLines(const QString& path, QString* why = nullptr);
 
 struct CueTrack {
     QString Performer;

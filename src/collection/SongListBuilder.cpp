@@ -1,6 +1,7 @@
 #include "collection/SongListBuilder.h"
 
 #include "app/DiscFiles.h"
+#include "app/DiscLayout.h"
 #include "collection/Fields.h"
 #include "playback/audio/AudioLibrary.h"
 
@@ -128,9 +129,10 @@ void SongListBuild::State::List() {
         QHash<QString, QStringList> sheets;
         for (const QString& name : files) {
             if (!IsSheet(name)) continue;
-            auto lines = LoadCueLines(folder + name);
+            QString why;
+            auto lines = LoadCueLines(folder + name, &why);
             if (!lines) {
-                Problems.append(BuildProblem{BuildProblem::UnreadableSheet, folder + name});
+                Problems.append(BuildProblem{BuildProblem::UnreadableSheet, folder + name, why});
                 continue;
             }
             AddCuePairs(*lines, name, files, pairs);
@@ -174,7 +176,14 @@ void SongListBuild::State::Measure(Task& t) const {
 void SongListBuild::State::Assemble(const Task& t) {
     const AlbumSource& src = Sources.at(t.Source);
     if (t.NeedsOpen && !t.Opened) {
-        Problems.append(BuildProblem{BuildProblem::Unopenable, t.Path});
+        int error = 0;
+        const ReadProblem p = ProbeDiscFile(t.Path, &error);
+        QString why = p == ReadProblem::None ? QStringLiteral("is not audio the player can decode")
+                                             : ReadProblemText(p, error, FileKind{"song", 0});
+        // A name that is not valid UTF-8 does not survive decoding.
+        if (p == ReadProblem::Missing && t.FileName.contains(QChar::ReplacementCharacter))
+            why = QStringLiteral("has a name that is not valid UTF-8: rename it");
+        Problems.append(BuildProblem{BuildProblem::Unopenable, t.Path, why});
         return;
     }
     if (!t.Cue) {
@@ -208,7 +217,7 @@ void SongListBuild::State::Assemble(const Task& t) {
         e.Path = t.Path;
         e.IsCue = true;
         e.Enabled = true;
-        e.TextPath = TextBase(src) + k.Title;
+        e.TextPath = TextBase(src) + PathSafeName(k.Title);
         e.CueStart = k.Start;
         e.CueEnd = k.End;
         e.CueStartFrames = k.StartFrames;

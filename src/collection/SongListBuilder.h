@@ -50,6 +50,7 @@ struct BuildProblem {
     enum Kind { Unopenable, UnreadableSheet, BadSheetTime };
     Kind What;
     QString Path;
+    QString Why;   // for files that could not be read: why ("is not a regular file ...")
 };
 
 struct BuildBatch {

@@ -115,7 +115,7 @@ void FavouritesStore::ClearList() {
 void FavouritesStore::LoadFavourites() {
     ClearList();
     skipped_.clear();
-    for (const IniKeyLine& k : file_.ReadSection(FavouritesSection()))
+    for (const IniKeyLine& k : file_.ReadSection(FavouritesSection(), &readProblem_))
         if (!ParseFavouriteLine(k.Value)) skipped_.append(k);
 }
 
@@ -151,7 +151,7 @@ bool FavouritesStore::EraseFavourites() {
     const QString prefix = MusicPrefix();
     return file_.ReplaceSection(FavouritesSection(), {}, [&](const QString& value) {
         return DecodeFavouriteLine(value, prefix).has_value();
-    });
+    }, &writeProblem_);
 }
 
 bool FavouritesStore::SaveFavourites() {
@@ -163,7 +163,7 @@ bool FavouritesStore::SaveFavourites() {
     }
     return file_.ReplaceSection(FavouritesSection(), lines, [&](const QString& value) {
         return DecodeFavouriteLine(value, prefix).has_value();
-    });
+    }, &writeProblem_);
 }
 
 bool FavouritesStore::SaveFavouriteRow(int row) {

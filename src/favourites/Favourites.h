@@ -114,6 +114,12 @@ public:
 
     // Lines of the section passed over by the last load (kept in the file).
     const QList<IniKeyLine>& SkippedLines() const { return skipped_; }
+    // Why the last load found a file it could not read ("is larger than 64 MB,
+    // ..."); empty when it read the file or there was none.
+    const QString& LoadProblem() const { return readProblem_; }
+    // Why the last write failed, when it is known ("... is a device, not a
+    // regular file ...").
+    const QString& SaveProblem() const { return writeProblem_; }
     const FavouritesFile& File() const { return file_; }
 
     // Test hook, see FavouritesFile::SetBeforeReplaceHook.
@@ -128,6 +134,8 @@ private:
     QString musicPath_;
     QString discTitle_;
     QList<IniKeyLine> skipped_;
+    QString readProblem_;
+    QString writeProblem_;
 };
 
 }  // namespace tb

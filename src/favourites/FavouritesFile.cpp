@@ -1,12 +1,13 @@
 #include "favourites/FavouritesFile.h"
 
+#include "app/DiscFiles.h"
 #include "app/TextDecoding.h"
+#include "app/UserFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -45,21 +46,27 @@ QString DecodeLine(const QByteArray& bytes) {
 }
 
 // Reads the file as it stands. Nothing for a file that exists but cannot be
-// read or is too large; an empty list for a missing file.
-std::optional<std::vector<Line>> ReadLines(const QString& path) {
+// read, is not a regular file or is too large (`why` then says which); an
+// empty list for a missing file.
+std::optional<std::vector<Line>> ReadLines(const QString& path, QString* why = nullptr) {
     std::vector<Line> lines;
-    QFile f(path);
-    if (!f.exists()) return lines;
-    if (!f.open(QIODevice::ReadOnly) || f.size() > FavouritesFile::kMaxFileSize) return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (bytes.size() > FavouritesFile::kMaxFileSize) return std::nullopt;
+    FileRead read = ReadDiscFile(path, kFavouritesKind);
+    if (why) why->clear();
+    if (read.Problem == ReadProblem::Missing) return lines;
+    if (!read.Ok()) {
+        if (why) *why = read.Why();
+        return std::nullopt;
+    }
+    QByteArray bytes = std::move(read.Bytes);
     if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff")) bytes = DecodeDiscText(bytes).toUtf8();
 
     qsizetype start = 0;
     int section = -1;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        end = end < 0 ? bytes.size() : end + 1;
+        // Lines end in LF, CR LF or CR alone.
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+        if (end < bytes.size()) end += (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
         Line line;
         line.raw = bytes.mid(start, end - start);
         QByteArray body = line.raw;
@@ -95,9 +102,9 @@ void FavouritesFile::SetBeforeReplaceHook(std::function<bool()> hook) {
     BeforeReplaceHook() = std::move(hook);
 }
 
-QList<IniKeyLine> FavouritesFile::ReadSection(const QString& section) const {
+QList<IniKeyLine> FavouritesFile::ReadSection(const QString& section, QString* problem) const {
     QList<IniKeyLine> keys;
-    const auto lines = ReadLines(path_);
+    const auto lines = ReadLines(path_, problem);
     if (!lines) return keys;
     const QString key = SectionKey(section);
     for (size_t i = 0; i < lines->size(); ++i) {
@@ -109,18 +116,27 @@ QList<IniKeyLine> FavouritesFile::ReadSection(const QString& section) const {
 }
 
 bool FavouritesFile::ReplaceSection(const QString& section, const QStringList& newLines,
-                                    const std::function<bool(const QString&)>& owned) const {
+                                    const std::function<bool(const QString&)>& owned, QString* problem) const {
     const QFileInfo info(path_);
+    if (problem) problem->clear();
+    // A target that must not be replaced is refused before anything else.
+    if (const QString refused = RefusedWriteTarget(path_); !refused.isEmpty()) {
+        if (problem) *problem = refused;
+        return false;
+    }
     if (!QDir().mkpath(info.absolutePath())) return false;
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
     if (!lock.tryLock(5000)) return false;
 
-    const auto read = ReadLines(path_);
+    const auto read = ReadLines(path_, problem);
     if (!read) return false;   // never replace what could not be read
     const std::vector<Line>& lines = *read;
     const QString key = SectionKey(section);
-    const QByteArray eol = !lines.empty() && lines.front().raw.endsWith("\r\n") ? "\r\n" : "\n";
+    // New lines end as the file's first line does.
+    QByteArray eol = "\n";
+    if (!lines.empty() && lines.front().raw.endsWith("\r\n")) eol = "\r\n";
+    else if (!lines.empty() && lines.front().raw.endsWith('\r')) eol = "\r";
 
     std::vector<bool> drop(lines.size(), false);
     int insertAt = -1;
@@ -161,7 +177,7 @@ bool FavouritesFile::ReplaceSection(const QString& section, const QStringList& n
 
     QByteArray out;
     auto emitNew = [&] {
-        if (!out.isEmpty() && !out.endsWith('\n')) out += eol;
+        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += eol;
         if (newHeading) out += '[' + CleanName(section).toUtf8() + ']' + eol;
         for (const QString& l : newLines) out += l.toUtf8() + eol;
     };
@@ -171,17 +187,10 @@ bool FavouritesFile::ReplaceSection(const QString& section, const QStringList& n
     }
     if (insertAt == int(lines.size())) emitNew();
 
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(out) != out.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    if (BeforeReplaceHook() && !BeforeReplaceHook()()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const QString error = WriteUserFile(path_, out, [] { return !BeforeReplaceHook() || BeforeReplaceHook()(); });
+    if (error.isEmpty()) return true;
+    if (problem) *problem = error;
+    return false;
 }
 
 }  // namespace tb

@@ -133,7 +133,7 @@ void FavouritesList::ToggleEnabled(int row) {
     if (!e) return;
     e->Enabled = !e->Enabled;
     emit RowChanged(row);
-    if (!store_.SaveFavouriteRow(row)) emit SaveFailed(store_.File().Path());
+    if (!store_.SaveFavouriteRow(row)) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
 }
 
 bool FavouritesList::DeleteRow(int row) {
@@ -158,7 +158,7 @@ bool FavouritesList::Clear() {
     store_.ClearList();
     // The entry array is empty: no index may name the playing entry.
     if (engine_) engine_->SetPlayingFavourite(-1);
-    if (!store_.EraseFavourites()) emit SaveFailed(store_.File().Path());
+    if (!store_.EraseFavourites()) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
     emit RowsReset();
     emit LabelsChanged();
     return true;
@@ -174,7 +174,7 @@ void FavouritesList::RowsChanged(bool renumber) {
 
 void FavouritesList::Save() {
     // One write replaces the section: the file never holds an erased list.
-    if (!store_.SaveFavourites()) emit SaveFailed(store_.File().Path());
+    if (!store_.SaveFavourites()) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
 }
 
 // ---- Playing -----------------------------------------------------------------------------

@@ -108,7 +108,7 @@ signals:
     void SelectRow(int row);
     // The favourites file could not be written; the list on disk is the
     // one before the change.
-    void SaveFailed(const QString& path);
+    void SaveFailed(const QString& path, const QString& why);
 
 private:
     void AddFromMain(const SongLists& main, bool wholeAlbum);

@@ -1,8 +1,10 @@
 #include "favourites/SongFileCopy.h"
 
+#include "app/DiscFiles.h"
+#include "app/UserFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tb {
 
@@ -34,27 +36,21 @@ QString CopySongFile(const QString& from, const QString& to) {
     const QFileInfo source(from), target(to);
     if (target.exists() && source.exists() && source.canonicalFilePath() == target.canonicalFilePath())
         return {};  // the song is already there
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    QFile in;
+    ReadProblem problem{};
+    int error = 0;
+    if (!OpenDiscFile(in, from, &problem, &error))
+        return QStringLiteral("The song file ") + ReadProblemText(problem, error, FileKind{"song", 0}) + '.';
     // Written beside the target and renamed over it at the end.
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 n = in.read(buffer.data(), buffer.size());
-        if (n < 0) {
-            out.cancelWriting();
-            return in.errorString();
+    return WriteUserFile(to, [&in](QIODevice& out) {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = in.read(buffer.data(), buffer.size());
+            if (n < 0) return in.errorString();
+            if (n == 0) return QString();
+            if (out.write(buffer.constData(), n) != n) return out.errorString();
         }
-        if (n == 0) break;
-        if (out.write(buffer.constData(), n) != n) {
-            const QString error = out.errorString();
-            out.cancelWriting();
-            return error;
-        }
-    }
-    if (!out.commit()) return out.errorString();
-    return {};
+    });
 }
 
 }  // namespace tb

@@ -78,6 +78,37 @@ QString OldLanguageVersionWarning(const QString& name) {
            kSiteUrl;
 }
 
+QString NoKnownKeyWarning(const QString& name) {
+    return QStringLiteral("Файл локализации ") + name +
+           QStringLiteral(".lng не содержит ни одного текста, известного программе: "
+                          "тексты взяты из встроенного языка.") +
+           QChar(u'\r') + QStringLiteral("The localisation file ") + name +
+           QStringLiteral(".lng holds no text the program knows: the texts are taken from the built-in language.");
+}
+
+namespace {
+
+// Appends the built-in entries of the keys `table` lacks.
+void FillFromBuiltin(LanguageTable& table, const QString& name, AppliedLanguage& result) {
+    const LanguageTable& builtin = BuiltinLanguageTable();
+    bool known = false;
+    for (const QString& key : table.Keys()) known = known || builtin.HasKey(key);
+    QStringList lines = table.Lines();
+    for (const QString& line : builtin.Lines()) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || table.HasKey(line.left(eq))) continue;
+        lines.append(line);
+        ++result.keysFromBuiltin;
+    }
+    if (result.keysFromBuiltin > 0) table.SetLines(std::move(lines));
+    if (!known) {
+        result.warnNoKnownKey = true;
+        result.noKnownKeyText = NoKnownKeyWarning(name);
+    }
+}
+
+}  // namespace
+
 AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
                               const QString& languagesFolder, const QString& name) {
     AppliedLanguage result;
@@ -86,7 +117,9 @@ AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
     if (!useBuiltin) {
         table.Clear();
         const QString path = FindLanguageFile(languagesFolder, name + QStringLiteral(".lng"));
-        const bool read = !path.isEmpty() && table.LoadFromFile(path);
+        const bool read = !path.isEmpty() && table.LoadFromFile(path, &result.readProblem);
+        if (!read && !result.readProblem.isEmpty())
+            qWarning("%s: %s", qPrintable(path), qPrintable(result.readProblem));
         result.version = table.Version();
         if (result.version < kCurrentLanguageVersion) {
             result.warnOldVersion = true;
@@ -95,6 +128,8 @@ AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
         if (!read || table.EntryCount() == 0) {
             result.fileUnusable = true;
             useBuiltin = true;
+        } else {
+            FillFromBuiltin(table, name, result);
         }
     }
 

@@ -72,6 +72,10 @@ struct AppliedLanguage {
     bool warnOldVersion = false;     // sound the information beep and show warningText
     QString warningText;
     int version = 0;                 // "ver" of the file read (0 for the built-in table)
+    QString readProblem;             // why the file could not be read ("is not a regular file ...")
+    int keysFromBuiltin = 0;         // keys the file lacks, taken from the built-in table
+    bool warnNoKnownKey = false;     // the file holds no key the program knows: show noKnownKeyText
+    QString noKnownKeyText;
 };
 
 // Makes `name` the current language of `table`:
@@ -84,7 +88,13 @@ struct AppliedLanguage {
 // A file that cannot be read, or that holds no entry at all, would leave every
 // caption of the program empty: the built-in table is used instead, and the
 // built-in entry is checked so that the menu shows what is in use.
+// A file that lacks keys gets each of them from the built-in table (a
+// truncated file would otherwise blank every caption it lacks); a file that
+// holds no key the program knows makes the no-known-key warning due.
 // Finally the built-in entry takes the table's "LangSubPum1" as its caption.
+// The warning for a language file that holds no key the program knows.
+QString NoKnownKeyWarning(const QString& name);
+
 AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
                               const QString& languagesFolder, const QString& name);
 

@@ -1,8 +1,7 @@
 #include "i18n/LanguageTable.h"
 
+#include "app/DiscFiles.h"
 #include "app/TextDecoding.h"
-
-#include <QFile>
 
 namespace tb {
 
@@ -85,13 +84,12 @@ QStringList LanguageTable::Keys() const {
     return keys;
 }
 
-bool LanguageTable::LoadFromFile(const QString& path) {
+bool LanguageTable::LoadFromFile(const QString& path, QString* why) {
     Clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return false;
-    LoadFromBytes(bytes);
+    const FileRead read = ReadDiscFile(path, kLanguageKind);
+    if (why) *why = read.Why();
+    if (!read.Ok()) return false;
+    LoadFromBytes(read.Bytes);
     return true;
 }
 

@@ -60,8 +60,9 @@ public:
     int Version() const { return ParseLanguageVersion(LookUpText(QStringLiteral("ver"))); }
 
     // Replaces the lines by those of the file at `path`. A file that cannot be
-    // opened leaves the table empty and returns false.
-    bool LoadFromFile(const QString& path);
+    // read (missing, not a regular file, larger than a language file can be)
+    // leaves the table empty and returns false, with the reason in `why`.
+    bool LoadFromFile(const QString& path, QString* why = nullptr);
     // Replaces the lines by those of the language file bytes.
     void LoadFromBytes(const QByteArray& bytes);
 

@@ -1,9 +1,10 @@
 #include "media/PictureActions.h"
 
+#include "app/UserFiles.h"
+
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 namespace tb {
@@ -48,24 +49,19 @@ QByteArray SaveFormatFor(const QString& path) {
 
 QString SavePicture(const QImage& image, const QString& path) {
     if (image.isNull()) return QStringLiteral("no picture is shown");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    QImageWriter writer(&file, SaveFormatFor(path));
-    if (writer.format() == "jpeg") writer.setQuality(92);
-    // JPEG and BMP have no transparency: a transparent picture goes on black.
-    QImage out = image;
-    if (writer.format() != "png" && image.hasAlphaChannel()) {
-        out = QImage(image.size(), QImage::Format_RGB32);
-        out.fill(Qt::black);
-        QPainter p(&out);
-        p.drawImage(0, 0, image);
-    }
-    if (!writer.write(out)) {
-        file.cancelWriting();
-        return writer.errorString();
-    }
-    if (!file.commit()) return file.errorString();
-    return {};
+    return WriteUserFile(path, [&](QIODevice& file) {
+        QImageWriter writer(&file, SaveFormatFor(path));
+        if (writer.format() == "jpeg") writer.setQuality(92);
+        // JPEG and BMP have no transparency: a transparent picture goes on black.
+        QImage out = image;
+        if (writer.format() != "png" && image.hasAlphaChannel()) {
+            out = QImage(image.size(), QImage::Format_RGB32);
+            out.fill(Qt::black);
+            QPainter p(&out);
+            p.drawImage(0, 0, image);
+        }
+        return writer.write(out) ? QString() : writer.errorString();
+    });
 }
 
 QString PictureSaveFilter(const QString& description) {

@@ -1,5 +1,8 @@
 #include "media/PictureDecoding.h"
 
+#include "app/DiscFiles.h"
+
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <cmath>
@@ -16,7 +19,9 @@ void PrepareReader(QImageReader& reader) {
 }  // namespace
 
 QImage DecodePicture(const QString& path) {
-    QImageReader reader(path);
+    QFile file;
+    if (!OpenDiscFile(file, path)) return {};
+    QImageReader reader(&file);
     PrepareReader(reader);
     QImage image;
     if (!reader.read(&image)) return {};
@@ -43,7 +48,9 @@ QImage ErrorThumbnail() {
 }
 
 QImage MakeThumbnail(const QString& path) {
-    QImageReader reader(path);
+    QFile file;
+    if (!OpenDiscFile(file, path)) return ErrorThumbnail();
+    QImageReader reader(&file);
     PrepareReader(reader);
     QSize size = reader.size();
     // Pictures turned by their EXIF orientation are placed as they are shown.

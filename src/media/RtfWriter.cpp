@@ -1,8 +1,9 @@
 #include "media/RtfWriter.h"
 
+#include "app/UserFiles.h"
+
 #include <QColor>
 #include <QList>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -113,12 +114,7 @@ QByteArray WriteRtf(const QTextDocument& doc) {
 }
 
 QString SaveRtfFile(const QTextDocument& doc, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    const QByteArray data = WriteRtf(doc);
-    if (file.write(data) != data.size()) return file.errorString();
-    if (!file.commit()) return file.errorString();
-    return QString();
+    return WriteUserFile(path, WriteRtf(doc));
 }
 
 }  // namespace tb

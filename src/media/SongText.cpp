@@ -1,5 +1,6 @@
 #include "media/SongText.h"
 
+#include "app/DiscFiles.h"
 #include "app/TextDecoding.h"
 #include "collection/SongList.h"
 #include "media/RtfReader.h"
@@ -27,9 +28,9 @@ QString DecodePlainText(const QByteArray& bytes) {
 std::unique_ptr<QTextDocument> ReadTextDocument(const TextFile& file) {
     auto doc = std::make_unique<QTextDocument>();
     if (file.Type == TextFile::Kind::None) return doc;
-    QFile f(file.Path);
-    if (!f.open(QIODevice::ReadOnly)) return doc;
-    const QByteArray bytes = f.readAll();
+    const FileRead read = ReadDiscFile(file.Path, kSongTextKind);
+    if (!read.Ok()) return doc;
+    const QByteArray& bytes = read.Bytes;
     if (file.Type == TextFile::Kind::Plain)
         doc->setPlainText(DecodePlainText(bytes));
     else

@@ -2,16 +2,9 @@
 
 #include "app/DiscFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace tb {
-
-namespace {
-
-constexpr qint64 kMaxPresetBytes = 1 << 20;
-
-}  // namespace
 
 const QStringList& VisPresetExtensions() {
     static const QStringList list{QStringLiteral("milk"), QStringLiteral("prjm")};
@@ -26,9 +19,9 @@ QList<VisEffect> ScanVisFolder(const QString& folder) {
 }
 
 bool IsPresetFile(const QString& path) {
-    QFile f(path);
-    if (f.size() > kMaxPresetBytes || !f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = f.readAll();
+    const FileRead read = ReadDiscFile(path, kVisPresetKind);
+    if (!read.Ok()) return false;
+    const QByteArray& text = read.Bytes;
     if (text.contains('\0')) return false;
     for (const QByteArray& line : text.split('\n')) {
         if (line.trimmed().toLower().startsWith("[preset")) return true;

@@ -1,12 +1,15 @@
 #include "settings/SettingsStore.h"
 
+#include "app/DiscFiles.h"
+#include "app/UserFiles.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -21,7 +24,31 @@ std::function<bool()>& BeforeReplaceHook() {
 
 constexpr auto kFormatName = "Tunebrook settings";
 constexpr int kFormatVersion = 1;
-constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+// A settings file as this program writes it: an object whose "keys" (when
+// there) is an object of objects. Anything else is a broken file.
+bool WellFormed(const QJsonDocument& doc) {
+    if (!doc.isObject()) return false;
+    const QJsonValue keys = doc.object().value(QStringLiteral("keys"));
+    if (keys.isUndefined()) return true;
+    if (!keys.isObject()) return false;
+    const QJsonObject k = keys.toObject();
+    for (auto it = k.begin(); it != k.end(); ++it)
+        if (!it.value().isObject()) return false;
+    return true;
+}
+
+// Keeps a copy of the broken file `path` beside it under a name of its own
+// ("settings.json.broken-20261213-081500", "-2" and so on when taken), so no
+// broken file ever replaces another.
+void KeepBrokenCopy(const QString& path, const QByteArray& bytes) {
+    const QString base = path + QStringLiteral(".broken-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    WriteUserFile(aside, bytes);
+}
 
 std::optional<qint32> AsInteger(const QJsonValue& v) {
     if (v.isBool()) return v.toBool() ? 1 : 0;
@@ -77,16 +104,29 @@ void SettingsStore::Reload() {
     ReadFile(tree_, nullptr);
 }
 
-bool SettingsStore::ReadFile(Tree& tree, bool* broken) const {
+bool SettingsStore::ReadFile(Tree& tree, bool* broken, QByteArray* raw, QString* why) const {
     if (broken) *broken = false;
-    QFile f(path_);
-    if (!f.exists()) return true;
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.read(kMaxFileSize + 1);
+    const FileRead read = ReadDiscFile(path_, kSettingsKind);
+    if (read.Problem == ReadProblem::Missing) return true;
+    if (read.Problem == ReadProblem::TooLarge) {
+        // Too large to be ours: broken. Only its beginning is kept aside.
+        if (broken) *broken = true;
+        if (raw) {
+            QFile f;
+            if (OpenDiscFile(f, path_)) *raw = f.read(kSettingsKind.Cap);
+        }
+        return true;
+    }
+    if (!read.Ok()) {
+        if (why) *why = path_ + QLatin1Char(' ') + read.Why();
+        return false;
+    }
+    const QByteArray& bytes = read.Bytes;
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (bytes.size() > kMaxFileSize || err.error != QJsonParseError::NoError || !doc.isObject()) {
+    if (err.error != QJsonParseError::NoError || !WellFormed(doc)) {
         if (broken) *broken = true;
+        if (raw) *raw = bytes;
         return true;
     }
     const QJsonObject keys = doc.object().value(QStringLiteral("keys")).toObject();
@@ -162,23 +202,34 @@ QStringList SettingsStore::ValueNames(const QString& key) const {
 }
 
 bool SettingsStore::Commit(const SettingsTransaction& tx) {
+    lastError_.clear();
     if (tx.IsEmpty()) return true;
+    // A settings file that is (or links to) a device, a FIFO or a folder is
+    // never replaced: the values stay in memory.
+    if (const QString refused = RefusedWriteTarget(path_); !refused.isEmpty()) {
+        lastError_ = refused;
+        return false;
+    }
     const QFileInfo info(path_);
-    if (!QDir().mkpath(info.absolutePath())) return false;
+    if (!QDir().mkpath(info.absolutePath())) {
+        lastError_ = QStringLiteral("the folder %1 cannot be made").arg(info.absolutePath());
+        return false;
+    }
 
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.setStaleLockTime(30000);
-    if (!lock.tryLock(5000)) return false;
+    if (!lock.tryLock(5000)) {
+        lastError_ = QStringLiteral("%1 is locked by another running copy").arg(path_);
+        return false;
+    }
 
     Tree tree;
     bool broken = false;
-    if (!ReadFile(tree, &broken)) return false;
-    if (broken) {
-        // Keep the unreadable file for the user to look at; it is replaced below.
-        const QString aside = path_ + QStringLiteral(".broken");
-        QFile::remove(aside);
-        QFile::copy(path_, aside);
-    }
+    QByteArray raw;
+    if (!ReadFile(tree, &broken, &raw, &lastError_)) return false;
+    // Every broken file is kept for the user to look at, each under its own
+    // name; the file itself is replaced below.
+    if (broken) KeepBrokenCopy(path_, raw);
     for (const auto& op : tx.ops_) {
         const QString path = NormalisePath(op.key);
         const QString foldedPath = Fold(path);
@@ -197,18 +248,8 @@ bool SettingsStore::Commit(const SettingsTransaction& tx) {
             v->value = *op.value;
     }
 
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    const QByteArray data = Serialise(tree);
-    if (out.write(data) != data.size() || !out.flush()) {
-        out.cancelWriting();
-        return false;
-    }
-    if (BeforeReplaceHook() && !BeforeReplaceHook()()) {
-        out.cancelWriting();
-        return false;
-    }
-    if (!out.commit()) return false;
+    lastError_ = WriteUserFile(path_, Serialise(tree), [] { return !BeforeReplaceHook() || BeforeReplaceHook()(); });
+    if (!lastError_.isEmpty()) return false;
     tree_ = std::move(tree);
     return true;
 }

@@ -14,9 +14,14 @@
 // atomically (temporary file, flush, rename). A crash at any moment leaves
 // either the old file or the new one.
 //
-// A file that cannot be parsed reads as an empty store; before it is first
-// replaced it is kept beside as "settings.json.broken" so nothing is silently
-// thrown away.
+// A file that cannot be parsed, or that is not shaped as this program writes
+// it, reads as an empty store; before it is replaced it is kept beside under
+// a name of its own ("settings.json.broken-20261213-081500", "-2" when that
+// is taken), so no broken file is ever thrown away or overwritten.
+//
+// A settings file that is (or links to) anything but a regular file is never
+// replaced: writes fail with LastError() saying so, and the values stay in
+// memory.
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
@@ -72,6 +77,9 @@ public:
     // Applies the transaction to the file as described above. Returns false
     // when the file could not be written (the snapshot then stays unchanged).
     bool Commit(const SettingsTransaction& tx);
+    // Why the last Commit failed ("... is a device, not a regular file ..."),
+    // empty after one that succeeded.
+    const QString& LastError() const { return lastError_; }
 
     // Test hook: called after the new file is fully written and flushed but
     // before it replaces the old one. Returning false abandons the write.
@@ -91,11 +99,14 @@ private:
     static QString Fold(const QString& s);
     static QString NormalisePath(const QString& key);
     const Entry* Find(const QString& key, const QString& name) const;
-    bool ReadFile(Tree& tree, bool* broken) const;
+    // Reads the file into `tree`. A broken file reads as empty with `broken`
+    // set and its bytes in `raw`; false (with `why`) when it cannot be read.
+    bool ReadFile(Tree& tree, bool* broken, QByteArray* raw = nullptr, QString* why = nullptr) const;
     QByteArray Serialise(const Tree& tree) const;
 
     QString path_;
     Tree tree_;
+    QString lastError_;
 };
 
 }  // namespace tb

@@ -81,3 +81,31 @@ TEST(DiscLayout, StartUpLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Folder values that leave the disc count as missing folders; values that
+// stay inside it are taken as written.
+TEST(DiscLayout, FolderValuesStayInsideTheDisc) {
+    const struct {
+        const char* value;
+        bool leaves;
+    } cases[] = {
+        {"../../..", true},     {"..", true},          {"/etc", true},       {"Data/../../x", true},
+        {"..\\..\\Music", true}, {"Sounds", false},     {"Data\\Sounds", false}, {"Data/../Sounds", false},
+        {"./Sounds", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        tbtest::TempDisc disc;
+        disc.WriteText("Config.ini", QStringLiteral("[Directories]\nmusic=%1\nimage=%1\nLang=%1\n").arg(c.value));
+        const DiscLayout d = Load(disc, SettingsStore(disc.SettingsPath()));
+        EXPECT_EQ(d.LeavesDisc(d.MusicFolder), c.leaves);
+        for (const QString& path : {d.MusicPath(), d.LanguagesPath(), d.FullPath(d.PicturesFolder)}) {
+            EXPECT_TRUE(QDir::cleanPath(path).startsWith(QDir::cleanPath(disc.Folder()) + "/")) << qPrintable(path);
+            if (c.leaves) EXPECT_FALSE(QDir(path).exists());
+        }
+    }
+}
+
+}  // namespace

@@ -107,6 +107,40 @@ private slots:
         }
         QVERIFY2(right < w->Tabs()->width(), qPrintable(QString::number(right)));
     }
+
+    // A stored position or size may be any number: the window opens on the
+    // screen, never larger than it.
+    void storedGeometryIsKeptOnTheScreen() {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const struct {
+            qint32 left, top, width, height;
+        } cases[] = {
+            {2147483000, 2147483000, 1000, 1000},
+            {10, 10, 100000, 100000},
+            {-2147483647, -2147483647, 2147483647, 2147483647},
+            {screen.right() - 5, 0, 900, 600},
+        };
+        for (const auto& c : cases) {
+            tbtest::TempDisc disc;
+            disc.MakeFolder("Sounds/P/A");
+            {
+                SettingsStore store(disc.SettingsPath());
+                SettingsTransaction tx;
+                const QString key = DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options");
+                tx.WriteBool(key, "FormSize", true);
+                tx.WriteInteger(key, "left", c.left);
+                tx.WriteInteger(key, "top", c.top);
+                tx.WriteInteger(key, "width", c.width);
+                tx.WriteInteger(key, "height", c.height);
+                QVERIFY(store.Commit(tx));
+            }
+            auto w = Open(disc);
+            const QRect g = w->geometry();
+            QVERIFY2(screen.contains(g) || (g.height() > screen.height() && g.top() == screen.top()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())));
+            QVERIFY(g.width() <= screen.width());
+        }
+    }
 };
 
 QTEST_MAIN(WindowFrameTest)

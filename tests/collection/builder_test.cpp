@@ -262,3 +262,23 @@ TEST(SongListBuilder, ThreadsDoNotChangeTheResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CUE title names one file in the texts folder, whatever separators it holds.
+TEST(SongListBuilder, CueTitlesNeverLeaveTheTextsFolder) {
+    TB_NEED_FFMPEG();
+    tbtest::TempDisc disc;
+    PutSong(disc, "Sounds/P/A/Album.flac", "flac");
+    QString sheet = tbtest::ThreeTrackSheet("Album.flac");
+    sheet.replace("TITLE \"One\"", "TITLE \"../../../../../etc/passwd\"");
+    sheet.replace("TITLE \"Two\"", "TITLE \"..\\..\\x\"");
+    disc.WriteText("Sounds/P/A/Album.cue", sheet);
+    const BuildResult r = BuildSongList(Opts(disc, false), {AlbumSource{"P", "A", false}});
+    ASSERT_EQ(r.Entries.size(), 3);
+    EXPECT_EQ(r.Entries[0].Title, "../../../../../etc/passwd");   // shown as written
+    EXPECT_EQ(r.Entries[0].TextPath, disc.Folder() + "Texts/P/A/.._.._.._.._.._etc_passwd");
+    EXPECT_EQ(r.Entries[1].TextPath, disc.Folder() + "Texts/P/A/.._.._x");
+}
+
+}  // namespace

@@ -121,3 +121,29 @@ TEST_F(FavouritesCommand, PrintsAPerformersListAndRefusesUnknownNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// CR, LF and CR LF line ends read alike; a file too large to read is said to
+// be so, and the command fails.
+TEST_F(FavouritesCommand, LineEndsAndFilesTooLargeToRead) {
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(QByteArray(eol).toHex().constData());
+        WriteFavourites(QByteArray("[Test Disc]") + eol + "0=1|Beatles/Help/01.mp3|One|`|0|`|0|0|`|" + eol +
+                        "1=1|Beatles/Help/02.mp3|Two|`|0|`|0|0|`|" + eol);
+        const Outcome r = Run({"favourites", disc.Folder()});
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_TRUE(r.out.contains("2 favourite(s)")) << qPrintable(r.out);
+        EXPECT_TRUE(r.err.isEmpty()) << qPrintable(r.err);
+    }
+    {
+        QFile f(FavouritesFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.resize(tb::FavouritesFile::kMaxFileSize + 1));
+    }
+    const Outcome big = Run({"favourites", disc.Folder()});
+    EXPECT_EQ(big.code, 1);
+    EXPECT_TRUE(big.err.contains("is larger than 64 MB, more than any favourites file")) << qPrintable(big.err);
+}
+
+}  // namespace

@@ -105,7 +105,8 @@ TEST_F(LanguageMenuTest, ApplyingACurrentFileUsesItsTexts) {
     EXPECT_FALSE(applied.fileUnusable);
     EXPECT_EQ(applied.version, 102);
     EXPECT_EQ(state.LookUpText("volume"), "E volume");
-    EXPECT_EQ(state.LookUpText("AllDisk"), "");  // missing key: empty caption
+    EXPECT_EQ(state.LookUpText("AllDisk"), "Весь диск");  // missing key: the built-in text
+    EXPECT_FALSE(applied.warnNoKnownKey);
     EXPECT_EQ(state.Menu().Entries().at(0).caption, "E built-in");
     EXPECT_EQ(state.Menu().CheckedIndex(), 1);
     EXPECT_FALSE(state.IsInternal());
@@ -217,6 +218,34 @@ TEST_F(LanguageMenuTest, FileNamesDifferingInCaseAreFound) {
     const tb::AppliedLanguage applied = state.Apply("english");
     EXPECT_FALSE(applied.fileUnusable);
     EXPECT_EQ(state.LookUpText("volume"), "E volume");
+}
+
+}  // namespace
+
+namespace {
+
+// Keys a file lacks come from the built-in table; a file without any known
+// key warns.
+TEST_F(LanguageMenuTest, MissingKeysComeFromTheBuiltinTable) {
+    AddFile("Short.lng", {"ver=102", "PlayPum=Play"});
+    AddFile("Alien.lng", {"ver=102", "nothing=we know"});
+    const struct {
+        const char* name;
+        const char* playPum;
+        bool warns;
+    } cases[] = {{"Short", "Play", false}, {"Alien", "Проиграть", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        tb::LanguageState state;
+        state.Start(Folder(), c.name);
+        const tb::AppliedLanguage applied = state.Apply(c.name);
+        EXPECT_FALSE(applied.builtin);
+        EXPECT_EQ(state.LookUpText("PlayPum"), c.playPum);
+        EXPECT_EQ(state.LookUpText("TotalTime"), "Общее время звучания");
+        EXPECT_EQ(state.LookUpText("ver"), "102");
+        EXPECT_EQ(applied.warnNoKnownKey, c.warns);
+        if (c.warns) EXPECT_EQ(applied.noKnownKeyText, tb::NoKnownKeyWarning(c.name));
+    }
 }
 
 }  // namespace

@@ -172,3 +172,32 @@ TEST(AudioBadInput, FileCutShortWhilePlaying) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tag TagLib cannot read never keeps the audio from playing: the file opens
+// with its length from the stream, and its tags read as empty.
+TEST(AudioBadInput, DamagedTagsDoNotVetoTheAudio) {
+    SKIP_WITHOUT_FFMPEG();
+    const QString wma = tbtest::MakeTone("badtag", "wma", 2.0, 440, {.title = "Tagged"});
+    ASSERT_FALSE(wma.isEmpty());
+    QTemporaryDir tmp;
+    // The header's object count claims far more objects than there are, so
+    // a reader of the header walks off its end.
+    QByteArray bytes = ReadAll(wma);
+    ASSERT_GT(bytes.size(), 30);
+    bytes[24] = char(0xff);
+    bytes[25] = char(0xff);
+    const QString damaged = tmp.filePath("damaged.wma");
+    Write(damaged, bytes);
+
+    const Handle h = StreamCreateFile(damaged, STREAM_DECODE);
+    ASSERT_NE(h, 0u) << "the damaged tag vetoed the audio";
+    EXPECT_NEAR(ChannelBytes2Seconds(h, ChannelGetLength(h)), 2.0, 0.1);
+    EXPECT_EQ(ChannelGetTags(h, "%TITL"), "");
+    const std::vector<float> samples = audiotest::DecodeAll(h);
+    EXPECT_GT(samples.size(), size_t(44100 * 2 * 1.8));
+    StreamFree(h);
+}
+
+}  // namespace

@@ -1,8 +1,11 @@
 #include "settings/SettingsStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,8 +83,67 @@ TEST(SettingsStore, DamagedFilesReadAsEmptyAndAreKeptAside) {
     }
     // The last file parsed: its readable value stayed, nothing was set aside.
     EXPECT_EQ(SettingsStore(path).ReadInteger(kKey, "Ok"), 3);
-    // The unparsable ones were kept beside before being replaced.
-    EXPECT_EQ(ReadAll(path + ".broken"), "[1,2,3]");
+    // Every unparsable one was kept beside before being replaced, each under
+    // a name of its own.
+    QList<QByteArray> kept;
+    for (const QString& name : QDir(tmp.path()).entryList({"settings.json.broken-*"}, QDir::Files))
+        kept.append(ReadAll(tmp.filePath(name)));
+    EXPECT_EQ(kept, (QList<QByteArray>{cases[0], cases[1], cases[2]}));
+}
+
+// JSON of another shape than the program writes is a broken file too: kept
+// aside, never silently replaced.
+TEST(SettingsStore, FilesOfTheWrongShapeAreKept) {
+    const QByteArray cases[] = {"{\"keys\":[1]}", "{\"keys\":{\"software\\\\Tunebrook\":5}}", "\"text\"", "7"};
+    for (const QByteArray& data : cases) {
+        SCOPED_TRACE(data.constData());
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("settings.json");
+        WriteAll(path, data);
+        SettingsStore store(path);
+        SettingsTransaction tx;
+        tx.WriteInteger(kKey, "VolumeLevel", 40);
+        ASSERT_TRUE(store.Commit(tx));
+        const QStringList kept = QDir(tmp.path()).entryList({"settings.json.broken-*"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(ReadAll(tmp.filePath(kept.first())), data);
+    }
+}
+
+// A settings file that is (or links to) something other than a regular file
+// is left alone: the write fails and says why.
+TEST(SettingsStore, WritesLeaveAnythingButARegularFileAlone) {
+    QTemporaryDir tmp;
+    const QString fifo = tmp.filePath("fifo"), folder = tmp.filePath("folder");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const struct {
+        const char* name;
+        QString target;   // what settings.json is, or links to
+        bool link;
+        const char* why;
+    } cases[] = {
+        {"a FIFO", fifo, false, "is a FIFO, not a regular file"},
+        {"a link to a FIFO", fifo, true, "is a FIFO, not a regular file"},
+        {"a link to a folder", folder, true, "is a folder, not a regular file"},
+        {"a link to a device", "/dev/null", true, "is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.link ? tmp.filePath("link.json") : c.target;
+        if (c.link) {
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::link(c.target, path));
+        }
+        SettingsStore store(path);   // reading never waits on it either
+        SettingsTransaction tx;
+        tx.WriteInteger(kKey, "VolumeLevel", 40);
+        EXPECT_FALSE(store.Commit(tx));
+        EXPECT_TRUE(store.LastError().contains(c.why)) << qPrintable(store.LastError());
+        EXPECT_FALSE(QFileInfo(c.target).isFile());
+        if (c.link) EXPECT_TRUE(QFileInfo(path).isSymLink());
+    }
+    EXPECT_TRUE(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
 }
 
 TEST(SettingsStore, CommitMergesWithWhatAnotherCopyWroteMeanwhile) {

@@ -1,5 +1,6 @@
 #include "app/ui/tunebrook.h"
 
+#include "app/WindowGeometry.h"
 #include "app/ui/Pictures.h"
 #include "app/ui/TabCaptions.h"
 #include "controls/kvButton.h"
@@ -133,6 +134,7 @@ void TForm1::FormCreate() {
     const AppliedLanguage applied = session_->StartLanguage();
     BuildLanguageMenu();
     if (applied.warnOldVersion) ShowMessage(applied.warningText, false);
+    if (applied.warnNoKnownKey) ShowMessage(applied.noKnownKeyText, false);
     ApplyLanguage();
 
     // Performers and albums; this also builds the first song list, shuffled
@@ -303,6 +305,7 @@ void TForm1::ChooseLanguage(int index) {
     const auto applied = session_->ChooseLanguage(index);
     if (!applied) return;
     if (applied->warnOldVersion) ShowMessage(applied->warningText, false);
+    if (applied->warnNoKnownKey) ShowMessage(applied->noKnownKeyText, false);
     ApplyLanguage();
 }
 
@@ -358,8 +361,14 @@ void TForm1::ApplySettingsToControls() {
     compact_ = false;
     compactToggle_->setIcon(LoadPicture(QStringLiteral("widthoff")));
     if (s.FormSize && s.width > 0 && s.height > 0) {
-        fullWidth_ = qMax(kFullWidth, s.width);
-        setGeometry(s.left, s.top, s.width, qMax(s.height, kDesignedHeight));
+        // The stored values may be anything: the window is kept on the screens.
+        QList<QRect> screens;
+        if (QScreen* primary = QGuiApplication::primaryScreen()) screens.append(primary->availableGeometry());
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != QGuiApplication::primaryScreen()) screens.append(screen->availableGeometry());
+        const QRect g = RestoredGeometry(s.left, s.top, s.width, s.height, screens, QSize(1, kDesignedHeight));
+        fullWidth_ = qMax(kFullWidth, g.width());
+        setGeometry(g);
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         move(avail.center() - QPoint(kFullWidth / 2, kDesignedHeight / 2));

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QToolButton>
+#include <utility>
 
 namespace tb {
 
@@ -49,9 +50,12 @@ void TForm1::BuildFavourites() {
         return confirm_->Ask(q == FavouritesList::Question::ClearWhilePlaying ? TConfirmForm::Mode::ListPlaying
                                                                                : TConfirmForm::Mode::EntryPlaying);
     });
-    connect(&fav, &FavouritesList::SaveFailed, this, [](const QString& path) {
+    // Said once a run: the list goes on working in memory.
+    connect(&fav, &FavouritesList::SaveFailed, this, [said = false](const QString& path, const QString& why) mutable {
+        if (std::exchange(said, true)) return;
         ShowMessage(QStringLiteral("The favourites file could not be written/"
-                                   "Не удалось записать файл избранного\n") + path, true);
+                                   "Не удалось записать файл избранного\n") +
+                        (why.isEmpty() ? path : why), true);
     });
 
     // The list that is loaded follows the performer selector (performer scope).

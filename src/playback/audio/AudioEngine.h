@@ -198,6 +198,7 @@ struct Engine {
     SDL_AudioDeviceID device = 0;
     int deviceLatency = 0;
     FileOut file;
+    std::atomic<int> fileError{0};   // first failed write of the file output
     std::vector<float> fileMix;     // Render's block, kept between calls
     std::vector<int16_t> filePcm;
     std::atomic<uint32_t> bufferMs{1000};

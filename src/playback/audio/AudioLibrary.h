@@ -121,6 +121,10 @@ bool Start();
 bool Pause();
 // Frees every stream and closes the output (finishes the WAV file).
 bool Free();
+// The first error met writing the file output (a system error number such as
+// ENOSPC), 0 while every write went through. Set by Render and Free, kept
+// until the next InitFile.
+int FileOutputError();
 // The last `frames` stereo frames the output has sent (interleaved float,
 // oldest first), as they are heard: the frames still waiting in the sound
 // card are not yet included. At most 8192. Returns the frames written (fewer

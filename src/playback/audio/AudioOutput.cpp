@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace AudioLibrary {
@@ -27,6 +28,12 @@ void Put32(uint8_t* p, uint32_t v) {
 }
 void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
 
+// Notes the first failed write of the file output.
+void WriteFailed(int error) {
+    int none = 0;
+    E().fileError.compare_exchange_strong(none, error ? error : EIO);
+}
+
 void WriteWavHeader(FileOut& f, int rate) {
     if (!f.f) return;
     uint8_t h[44];
@@ -46,9 +53,9 @@ void WriteWavHeader(FileOut& f, int rate) {
     std::memcpy(h + 36, "data", 4);
     Put32(h + 40, data32);
     std::fseek(f.f, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, f.f);
+    if (std::fwrite(h, 1, sizeof h, f.f) != sizeof h) WriteFailed(errno);
     std::fseek(f.f, 0, SEEK_END);
-    std::fflush(f.f);
+    if (std::fflush(f.f) != 0) WriteFailed(errno);
 }
 
 }  // namespace
@@ -107,6 +114,7 @@ bool InitFile(const QString& wavPath, int freq, int bits) {
     if (freq < 8000 || freq > 192000 || (bits != 16 && bits != 32)) return false;
     e.file = FileOut{};
     e.file.bits = bits;
+    e.fileError = 0;
     if (!wavPath.isEmpty()) {
         e.file.f = std::fopen(QFile::encodeName(wavPath).constData(), "wb");
         if (!e.file.f) return false;
@@ -148,12 +156,14 @@ qint64 Render(qint64 frames) {
         MixAll(mix.data(), n, 0);
         if (e.file.f) {
             if (e.file.bits == 32) {
-                std::fwrite(mix.data(), sizeof(float), size_t(n) * 2, e.file.f);
+                if (std::fwrite(mix.data(), sizeof(float), size_t(n) * 2, e.file.f) != size_t(n) * 2)
+                    WriteFailed(errno);
             } else {
                 pcm.resize(size_t(n) * 2);
                 for (int i = 0; i < n * 2; ++i)
                     pcm[size_t(i)] = int16_t(std::lrint(std::clamp(mix[size_t(i)], -1.0f, 32767.0f / 32768.0f) * 32768.0f));
-                std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), e.file.f);
+                if (std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), e.file.f) != pcm.size())
+                    WriteFailed(errno);
             }
         }
         e.file.frames += n;
@@ -195,6 +205,8 @@ bool Pause() {
     return e.out != Engine::Out::None;
 }
 
+int FileOutputError() { return E().fileError; }
+
 bool Free() {
     Engine& e = E();
     std::lock_guard<std::mutex> lock(e.outMutex);
@@ -206,7 +218,7 @@ bool Free() {
         else SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else if (e.out == Engine::Out::File && e.file.f) {
         WriteWavHeader(e.file, e.outRate);
-        std::fclose(e.file.f);
+        if (std::fclose(e.file.f) != 0) WriteFailed(errno);
     }
     e.file = FileOut{};
     const bool was = e.out.load() != Engine::Out::None;

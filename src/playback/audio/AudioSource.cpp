@@ -376,25 +376,54 @@ private:
 
 // ---- Ogg, FLAC, APE, WMA through libavformat --------------------------------
 
+// Opens `path` with libavformat as a file of `kind`; nullptr when it cannot.
+AVFormatContext* OpenAvFormat(const QString& path, Kind kind) {
+    const char* name = kind == Kind::Ogg ? "ogg" : kind == Kind::Flac ? "flac" : kind == Kind::Ape ? "ape" : "asf";
+    const AVInputFormat* fmt = av_find_input_format(name);
+    if (!fmt) return nullptr;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    // FLAC is read raw and cut into frames by a parser: bigger reads than
+    // the default 1 KiB halve the cost of that.
+    if (kind == Kind::Flac) av_dict_set(&opts, "raw_packet_size", "32768", 0);
+    const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    AVFormatContext* fc = nullptr;
+    if (avformat_open_input(&fc, url.constData(), fmt, &opts) < 0) fc = nullptr;
+    av_dict_free(&opts);
+    return fc;
+}
+
+// The header values of a file whose tags TagLib cannot read, from the
+// streams themselves: a damaged tag never keeps the audio from playing.
+bool ProbeHeader(const QString& path, Kind kind, HeaderProperties* p) {
+    AVFormatContext* fc = OpenAvFormat(path, kind);
+    if (!fc) return false;
+    bool ok = false;
+    if (avformat_find_stream_info(fc, nullptr) >= 0) {
+        for (unsigned i = 0; i < fc->nb_streams && !ok; ++i) {
+            const AVStream* st = fc->streams[i];
+            const AVCodecParameters* cp = st->codecpar;
+            if (cp->codec_type != AVMEDIA_TYPE_AUDIO || cp->sample_rate <= 0 || cp->ch_layout.nb_channels <= 0)
+                continue;
+            p->rate = cp->sample_rate;
+            p->channels = cp->ch_layout.nb_channels;
+            p->bits = cp->bits_per_raw_sample;
+            if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+                p->frames = av_rescale_q(st->duration, st->time_base, AVRational{1, p->rate});
+            else if (fc->duration > 0)
+                p->frames = av_rescale(fc->duration, p->rate, AV_TIME_BASE);
+            ok = p->frames > 0;
+        }
+    }
+    avformat_close_input(&fc);
+    return ok;
+}
+
 class AvDecoder : public Decoder {
 public:
     AvDecoder(const QString& path, const SourceInfo& info) : info_(info) {
-        const char* name = info.kind == Kind::Ogg ? "ogg" : info.kind == Kind::Flac ? "flac"
-                           : info.kind == Kind::Ape ? "ape" : "asf";
-        const AVInputFormat* fmt = av_find_input_format(name);
-        if (!fmt) return;
-        AVDictionary* opts = nullptr;
-        av_dict_set(&opts, "protocol_whitelist", "file", 0);
-        // FLAC is read raw and cut into frames by a parser: bigger reads
-        // than the default 1 KiB halve the cost of that.
-        if (info.kind == Kind::Flac) av_dict_set(&opts, "raw_packet_size", "32768", 0);
-        const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
-        if (avformat_open_input(&fc_, url.constData(), fmt, &opts) < 0) {
-            av_dict_free(&opts);
-            fc_ = nullptr;
-            return;
-        }
-        av_dict_free(&opts);
+        fc_ = OpenAvFormat(path, info.kind);
+        if (!fc_) return;
         for (unsigned i = 0; i < fc_->nb_streams; ++i) {
             AVStream* st = fc_->streams[i];
             if (si_ < 0 && st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) si_ = int(i);
@@ -630,7 +659,11 @@ std::unique_ptr<Source> Source::Open(const QString& path) {
     auto viaTagLib = [&](Kind kind, uint32_t ctype) -> std::unique_ptr<Source> {
         HeaderProperties hp;
         in.kind = kind;
-        if (!ReadHeaderAndTags(path, kind, &hp, &s->tags_)) return nullptr;
+        if (!ReadHeaderAndTags(path, kind, &hp, &s->tags_)) {
+            // TagLib could not make sense of the file: the streams decide.
+            s->tags_ = TagValues{};
+            if (!ProbeHeader(path, kind, &hp)) return nullptr;
+        }
         if (hp.frames <= 0 || hp.channels > 8) return nullptr;
         s->tagsRead_ = true;
         in.rate = hp.rate;

@@ -1,6 +1,6 @@
 #include "playback/audio/FileBytes.h"
 
-#include <QFile>
+#include "playback/audio/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,11 +15,10 @@ FileBytes::~FileBytes() {
 }
 
 bool FileBytes::open(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    fd_ = OpenRegularFile(path);
     if (fd_ < 0) return false;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd_, &st) != 0) {
         ::close(fd_);
         fd_ = -1;
         return false;

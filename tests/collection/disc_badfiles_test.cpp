@@ -1,0 +1,106 @@
+// tunebrook-disc on discs whose files are FIFOs: nothing waits on them, and
+// `list` and `check` say what was passed over and why.
+#include "BadFiles.h"
+#include "DiscCommand.h"
+#include "collection_fixtures.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DiscBadFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!tbtest::HaveDiscProgram()) GTEST_SKIP() << "tunebrook-disc is not built";
+        TB_NEED_FFMPEG();
+    }
+};
+
+TEST_F(DiscBadFiles, FifosAreReportedAndNeverWaitedOn) {
+    // Folder listings pass over FIFOs themselves; links to them and a
+    // Config.ini looked for by name are what readers meet.
+    const struct {
+        const char* at;          // a FIFO, or a link to one, on the disc
+        bool link;
+        const char* config;      // Config.ini text ("" for none)
+        const char* listErr;     // in list's standard error ("" for nothing)
+        const char* checkLine;   // in check's output
+    } cases[] = {
+        {"Sounds/A/One/02.mp3", true, "",
+         "passed over Sounds/A/One/02.mp3 (cannot be opened: is not a regular file",
+         "Sounds/A/One/02.mp3: the file is not a regular file"},
+        {"Sounds/A/One/Image.cue", true, "",
+         "passed over Sounds/A/One/Image.cue (sheet cannot be read: is not a regular file",
+         "Sounds/A/One/Image.cue: the sheet cannot be read: it is not a regular file"},
+        {"Config.ini", false, "", "", "Config.ini: it is not a regular file"},
+        {"Languages/English.lng", true, "[Language]\nLanguageFile=English.lng\n", "",
+         "Languages/English.lng: the language file is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        tbtest::TempDisc disc;
+        QTemporaryDir elsewhere;
+        tbtest::PutSong(disc, "Sounds/A/One/01.mp3", "mp3");
+        tbtest::PutSong(disc, "Sounds/A/One/Image.flac", "flac");
+        if (*c.config) disc.WriteText("Config.ini", c.config);
+        const QString fifo = c.link ? elsewhere.filePath("fifo") : disc.Folder() + c.at;
+        ASSERT_TRUE(tbtest::MakeFifo(fifo));
+        if (c.link) ASSERT_TRUE(tbtest::MakeLink(fifo, disc.Folder() + c.at));
+        tbtest::FifoWatchdog watchdog({fifo});
+
+        const tbtest::DiscOutcome list = tbtest::RunDisc({"list", disc.Folder()});
+        EXPECT_EQ(list.code, 0) << qPrintable(list.err);
+        EXPECT_TRUE(list.out.contains("Sounds/A/One/01.mp3")) << qPrintable(list.out);
+        if (*c.listErr) EXPECT_TRUE(list.err.contains(c.listErr)) << qPrintable(list.err);
+
+        const tbtest::DiscOutcome check = tbtest::RunDisc({"check", disc.Folder()});
+        EXPECT_EQ(check.code, 1);
+        EXPECT_TRUE(check.out.contains(c.checkLine)) << qPrintable(check.out);
+
+        const tbtest::DiscOutcome play =
+            tbtest::RunDisc({"play", disc.Folder(), "--out", disc.Folder() + "out.wav"});
+        EXPECT_EQ(play.code, 0) << qPrintable(play.err);
+        EXPECT_EQ(watchdog.Freed(), 0) << "a command waited on the FIFO";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A rendering that cannot be written is reported, never taken for done.
+TEST_F(DiscBadFiles, PlayOutReportsWriteErrors) {
+    tbtest::TempDisc disc;
+    tbtest::PutSong(disc, "Sounds/A/One/01.mp3", "mp3");
+    const tbtest::DiscOutcome full = tbtest::RunDisc({"play", disc.Folder(), "--out", "/dev/full"});
+    EXPECT_EQ(full.code, 5);
+    EXPECT_TRUE(full.err.contains("cannot write /dev/full: No space left on device")) << qPrintable(full.err);
+    const tbtest::DiscOutcome fine = tbtest::RunDisc({"play", disc.Folder(), "--out", disc.Folder() + "out.wav"});
+    EXPECT_EQ(fine.code, 0) << qPrintable(fine.err);
+}
+
+}  // namespace
+
+namespace {
+
+// A song whose name is not valid UTF-8 is named with its bytes, never dropped
+// without a word.
+TEST_F(DiscBadFiles, NamesThatAreNotUtf8AreReported) {
+    tbtest::TempDisc disc;
+    tbtest::PutSong(disc, "Sounds/A/One/01.mp3", "mp3");
+    QFile song(tbtest::SongFixture("mp3"));
+    ASSERT_TRUE(song.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(tbtest::WriteRawName(disc.Folder() + "Sounds/A/One", "caf\xe9.mp3", song.readAll()));
+
+    const tbtest::DiscOutcome check = tbtest::RunDisc({"check", disc.Folder()});
+    EXPECT_EQ(check.code, 1);
+    EXPECT_TRUE(check.out.contains("Sounds/A/One/caf\\xe9.mp3: the name is not valid UTF-8: the player cannot "
+                                   "open it; rename it"))
+        << qPrintable(check.out);
+    const tbtest::DiscOutcome list = tbtest::RunDisc({"list", disc.Folder()});
+    EXPECT_TRUE(list.err.contains("has a name that is not valid UTF-8: rename it")) << qPrintable(list.err);
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// libFuzzer target: tbfuzz::Cue (FuzzBodies.h) on every input. Its seed
+// corpus is corpus/cue/; inputs that once found a fault stay there and are
+// replayed by the tests on every run.
+//
+//   build/test/fuzz-readers/cue_fuzz -max_total_time=60 tests/fuzz/corpus/cue
+#include "FuzzBodies.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tbfuzz::Cue(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    return 0;
+}

@@ -1,0 +1,13 @@
+// libFuzzer target: tbfuzz::Favourites (FuzzBodies.h) on every input. Its seed
+// corpus is corpus/favourites/; inputs that once found a fault stay there and are
+// replayed by the tests on every run.
+//
+//   build/test/fuzz-readers/favourites_fuzz -max_total_time=60 tests/fuzz/corpus/favourites
+#include "FuzzBodies.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    tbfuzz::Favourites(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    return 0;
+}
