@@ -484,6 +484,47 @@ QString TracksLost(const CueLayout& layout, int file) {
         .arg(numbers.join(", "));
 }
 
+// INDEX times the player cannot follow as written: past the end of their
+// file, going back, or the same as the track's before. It holds such a start
+// to its file and to the track before, so the track plays nothing.
+void ReportCueTimes(const QString& where, const QString& folder, const QStringList& files, const CueLayout& layout,
+                    Report& report) {
+    const auto time = [](qint64 frames) {
+        return QStringLiteral("%1:%2")
+            .arg(frames / 75 / 60, 2, 10, QLatin1Char('0'))
+            .arg(frames / 75 % 60, 2, 10, QLatin1Char('0'));
+    };
+    for (int f = 0; f < layout.Files.size(); ++f) {
+        qint64 endFrames = -1;
+        const QString file = ResolveCueFile(files, layout.Files.at(f));
+        if (!file.isEmpty()) {
+            const AudioLibrary::Handle h = AudioLibrary::StreamCreateFile(folder + file, AudioLibrary::STREAM_DECODE);
+            if (h) {
+                endFrames = qint64(AudioLibrary::ChannelBytes2Seconds(h, AudioLibrary::ChannelGetLength(h)) * 75);
+                AudioLibrary::StreamFree(h);
+            }
+        }
+        qint64 previous = -1;
+        for (const CueTrack& t : layout.Tracks) {
+            if (t.File != f || t.StartFrames < 0) continue;
+            const QString track = QStringLiteral("%1").arg(t.Number, 2, 10, QLatin1Char('0'));
+            if (endFrames >= 0 && t.StartFrames > endFrames)
+                report.Problem(where, QStringLiteral("track %1 starts at %2, past the end of its file (%3): the "
+                                                     "player starts it at the end, and it plays nothing")
+                                          .arg(track, time(t.StartFrames), time(endFrames)));
+            else if (t.StartFrames < previous)
+                report.Problem(where, QStringLiteral("track %1 starts at %2, before the track ahead of it: the "
+                                                     "player starts it where that one starts, and it plays nothing")
+                                          .arg(track, time(t.StartFrames)));
+            else if (t.StartFrames == previous)
+                report.Problem(where, QStringLiteral("track %1 starts where the track ahead of it does (%2): it "
+                                                     "plays nothing")
+                                          .arg(track, time(t.StartFrames)));
+            previous = std::max(previous, t.StartFrames);
+        }
+    }
+}
+
 void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, const QStringList& files,
                 const CuePairs& pairs, Report& report) {
     const QString where = Relative(disc, folder + sheet);
@@ -546,6 +587,7 @@ void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, c
         report.Problem(where, "the sheet has no \"TRACK 01 AUDIO\": it gives no tracks");
     }
     if (layout.BadTime) report.Problem(where, "an INDEX 01 time cannot be read: the sheet gives no tracks");
+    ReportCueTimes(where, folder, files, layout, report);
 }
 
 int Check(const QStringList& args) {
@@ -618,9 +660,9 @@ int Check(const QStringList& args) {
                 CheckSheet(disc, folder, f, files, pairs, report);
         const BuildResult r = BuildSongList(options, {AlbumSource{src.Performer, src.Album, false}});
         for (const BuildProblem& p : r.Problems)
-            if (p.What == BuildProblem::Unopenable && !p.Path.contains(QChar::ReplacementCharacter))
+            if (p.What == BuildProblem::Unopenable)
                 report.Problem(Relative(disc, p.Path),
-                               QStringLiteral("the file %1: the player passes over it").arg(p.Why));
+                               QStringLiteral("the file cannot be opened (it %1): the player passes over it").arg(p.Why));
         if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
         for (const TPList& e : r.Entries)
             if (!QFileInfo::exists(e.TextPath + ".txt") && !QFileInfo::exists(e.TextPath + ".rtf"))

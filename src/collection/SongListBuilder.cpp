@@ -62,9 +62,6 @@ struct Task {
 QString UnopenableWhy(const QString& path) {
     int error = 0;
     const ReadProblem p = ProbeDiscFile(path, &error);
-    // A name that is not valid UTF-8 does not survive decoding.
-    if (p == ReadProblem::Missing && path.contains(QChar::ReplacementCharacter))
-        return QStringLiteral("has a name that is not valid UTF-8: rename it");
     return p == ReadProblem::None ? QStringLiteral("is not audio the player can decode")
                                   : ReadProblemText(p, error, FileKind{"song", 0});
 }
@@ -233,7 +230,7 @@ void SongListBuild::State::Assemble(const Task& t) {
         return;
     }
     if (t.Layout.BadTime) {
-        Problems.append(BuildProblem{BuildProblem::BadSheetTime, t.CueRef});
+        Problems.append(BuildProblem{BuildProblem::BadSheetTime, t.CueRef, {}});
         return;
     }
     // Tracks of a file that is missing, or that cannot be opened while

@@ -140,7 +140,7 @@ TEST(BadFiles, TheReaderSaysWhy) {
         SCOPED_TRACE(qPrintable(c.path));
         const tb::FileRead r = tb::ReadDiscFile(c.path, tb::kCueSheetKind);
         EXPECT_EQ(r.Problem, c.problem);
-        EXPECT_TRUE(r.Why().startsWith(QLatin1String(c.why))) << qPrintable(r.Why());
+        EXPECT_EQ(r.Why().left(qsizetype(qstrlen(c.why))), QString::fromUtf8(c.why)) << qPrintable(r.Why());
         EXPECT_EQ(r.Bytes.size(), c.problem == tb::ReadProblem::None ? 10 : 0);
     }
     QString why;

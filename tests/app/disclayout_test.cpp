@@ -103,7 +103,9 @@ TEST(DiscLayout, FolderValuesStayInsideTheDisc) {
         EXPECT_EQ(d.LeavesDisc(d.MusicFolder), c.leaves);
         for (const QString& path : {d.MusicPath(), d.LanguagesPath(), d.FullPath(d.PicturesFolder)}) {
             EXPECT_TRUE(QDir::cleanPath(path).startsWith(QDir::cleanPath(disc.Folder()) + "/")) << qPrintable(path);
-            if (c.leaves) EXPECT_FALSE(QDir(path).exists());
+            if (c.leaves) {
+                EXPECT_FALSE(QDir(path).exists());
+            }
         }
     }
 }

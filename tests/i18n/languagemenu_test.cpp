@@ -141,7 +141,8 @@ TEST_F(LanguageMenuTest, OldOrUnversionedFilesWarnAndStayInUse) {
     state.Start(Folder(), "NoVer");
     state.Apply("NoVer");
     EXPECT_EQ(state.LookUpText("WarnDlg4"), "ends in a blank ");
-    EXPECT_EQ(state.Menu().Entries().at(0).caption, "");  // the file lacks LangSubPum1
+    // The file lacks LangSubPum1: the built-in table gives it.
+    EXPECT_EQ(state.Menu().Entries().at(0).caption, "Русский (встроенный)");
 }
 
 TEST_F(LanguageMenuTest, InternalWithFilesPresentChecksTheBuiltinEntry) {
@@ -244,7 +245,9 @@ TEST_F(LanguageMenuTest, MissingKeysComeFromTheBuiltinTable) {
         EXPECT_EQ(state.LookUpText("TotalTime"), "Общее время звучания");
         EXPECT_EQ(state.LookUpText("ver"), "102");
         EXPECT_EQ(applied.warnNoKnownKey, c.warns);
-        if (c.warns) EXPECT_EQ(applied.noKnownKeyText, tb::NoKnownKeyWarning(c.name));
+        if (c.warns) {
+            EXPECT_EQ(applied.noKnownKeyText, tb::NoKnownKeyWarning(c.name));
+        }
     }
 }
 

@@ -179,7 +179,9 @@ namespace {
 // with its length from the stream, and its tags read as empty.
 TEST(AudioBadInput, DamagedTagsDoNotVetoTheAudio) {
     SKIP_WITHOUT_FFMPEG();
-    const QString wma = tbtest::MakeTone("badtag", "wma", 2.0, 440, {.title = "Tagged"});
+    tbtest::ToneTags tags;
+    tags.title = "Tagged";
+    const QString wma = tbtest::MakeTone("badtag", "wma", 2.0, 440, tags);
     ASSERT_FALSE(wma.isEmpty());
     QTemporaryDir tmp;
     // The header's object count claims far more objects than there are, so

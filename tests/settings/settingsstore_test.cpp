@@ -141,7 +141,9 @@ TEST(SettingsStore, WritesLeaveAnythingButARegularFileAlone) {
         EXPECT_FALSE(store.Commit(tx));
         EXPECT_TRUE(store.LastError().contains(c.why)) << qPrintable(store.LastError());
         EXPECT_FALSE(QFileInfo(c.target).isFile());
-        if (c.link) EXPECT_TRUE(QFileInfo(path).isSymLink());
+        if (c.link) {
+            EXPECT_TRUE(QFileInfo(path).isSymLink());
+        }
     }
     EXPECT_TRUE(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
 }

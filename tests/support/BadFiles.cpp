@@ -33,6 +33,10 @@ bool WriteRawName(const QString& folder, const QByteArray& rawName, const QByteA
     return ok;
 }
 
+bool RemoveRawName(const QString& folder, const QByteArray& rawName) {
+    return ::unlink((QFile::encodeName(folder) + '/' + rawName).constData()) == 0;
+}
+
 bool WriteFilled(const QString& path, qint64 bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

@@ -17,6 +17,8 @@ bool MakeLink(const QString& target, const QString& path);
 // Writes `data` into `folder` under the file name `rawName`, bytes as they
 // are (a name that is not valid UTF-8 cannot go through QFile).
 bool WriteRawName(const QString& folder, const QByteArray& rawName, const QByteArray& data);
+// Removes that file again (QDir cannot name it).
+bool RemoveRawName(const QString& folder, const QByteArray& rawName);
 // Writes `bytes` bytes of "x" to `path`.
 bool WriteFilled(const QString& path, qint64 bytes);
 
