@@ -138,7 +138,8 @@ void TForm1::ChangePictureBackground(const QColor& colour) {
     SettingsTransaction tx;
     tx.WriteInteger(session_->Layout().ColorKey(), QStringLiteral("BCPicture"), s.BCPicture);
     if (!session_->Store().Commit(tx))
-        ShowMessage(Text("SettingsFail") + QLatin1Char('\n') + QDir::toNativeSeparators(session_->Store().FilePath()),
+        ShowMessage(QStringLiteral("The settings could not be written/Не удалось записать настройки\n") +
+                        session_->Store().FilePath(),
                     true);
 }
 

@@ -100,7 +100,8 @@ void TForm1::ChangeSongTextBackground(const QColor& colour) {
     SettingsTransaction tx;
     tx.WriteInteger(session_->Layout().ColorKey(), QStringLiteral("BCTextSongs"), value);
     if (!session_->Store().Commit(tx))
-        ShowMessage(Text("SettingsFail") + QLatin1Char('\n') + QDir::toNativeSeparators(session_->Store().FilePath()),
+        ShowMessage(QStringLiteral("The settings could not be written/Не удалось записать настройки\n") +
+                        QDir::toNativeSeparators(session_->Store().FilePath()),
                     true);
 }
 
