@@ -237,6 +237,14 @@ class LanguageTest : public QObject {
         return std::make_unique<TForm1>(std::make_unique<Session>(disc_->Folder(), disc_->SettingsPath()));
     }
 
+    // Shows the window and waits for its song list and first photo.
+    static bool ShowReady(TForm1& w) {
+        w.show();
+        return QTest::qWaitForWindowExposed(&w) && QTest::qWaitFor([&w] {
+                   return w.Songs().Lists().RowCount() == 2 && !w.PhotosPage()->View->Image().isNull();
+               });
+    }
+
     // Picks the language submenu's entry named `name` as a user would.
     // An empty name picks the built-in entry.
     static void Choose(TForm1& w, const QString& name) {
@@ -309,10 +317,7 @@ private slots:
     void everyTextComesFromTheTable() {
         Messages messages;
         auto w = Open();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTRY_VERIFY(w->Songs().Lists().RowCount() == 2);
-        QTRY_VERIFY(!w->PhotosPage()->View->Image().isNull());
+        QVERIFY(ShowReady(*w));
 
         // Windows open in the built-in language change at once with the menu.
         w->FullScreenPhotos()->Open(w.get());
@@ -377,10 +382,7 @@ private slots:
         QFETCH(QString, language);
         Messages messages;
         auto w = Open();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTRY_VERIFY(w->Songs().Lists().RowCount() == 2);
-        QTRY_VERIFY(!w->PhotosPage()->View->Image().isNull());
+        QVERIFY(ShowReady(*w));
         Choose(*w, language);
         if (!w->EqPanel()->isVisible()) w->EqPanel()->ToggleVisible();
 
