@@ -2,6 +2,7 @@
 // on a generated disc (a CUE album of three tracks), driven over MPRIS with
 // QtDBus calls and with playerctl. Runs under dbus-run-session.
 #include "AudioFixtures.h"
+#include "DiscCommand.h"
 #include "TempDisc.h"
 
 #include <QDBusArgument>
@@ -49,12 +50,7 @@ bool MakeDisc(tbtest::TempDisc& disc) {
 class Program {
 public:
     explicit Program(const QString& disc) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("SDL_AUDIODRIVER", "dummy");
-        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        env.insert("XDG_DATA_HOME", home_.filePath("data"));
-        process_.setProcessEnvironment(env);
+        process_.setProcessEnvironment(tbtest::ProgramEnvironment(home_.path()));
         process_.setProcessChannelMode(QProcess::ForwardedChannels);
         process_.start(QStringLiteral(TB_PROGRAM), {disc});
     }
