@@ -145,6 +145,7 @@ void TForm1::FormCreate() {
     // when random order was on in the last run.
     collection_->Lists().RandomOn = session_->Settings().RndPlayOn == 1;
     collection_->ScanPerformers();
+    BuildExternal();
     ScanVisPlugins();
 
     // Every run starts with the built-in skin.
@@ -537,6 +538,7 @@ void TForm1::FormClose() {
     StorePhotoSettings(s);
     CloseVideo();
     CloseVis();
+    CloseExternal();
     session_->Save(CurrentRunState());  // a store that cannot be written is not reported
     clockTimer_->stop();
 }
