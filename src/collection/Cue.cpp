@@ -4,7 +4,6 @@
 #include "app/TextDecoding.h"
 #include "collection/SongList.h"
 
-#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -20,24 +19,6 @@ QString Trimmed(const QString& s) {
     while (b < e && IsBlankOrControl(s.at(b))) ++b;
     while (e > b && IsBlankOrControl(s.at(e - 1))) --e;
     return s.mid(b, e - b);
-}
-
-// The player never goes back in a file and never past its end: a start past
-// the end of its file (when `fileMs` knows it) is taken as that end, a start
-// before the previous track's in the same file as that one. Such tracks are
-// empty, so no stretch of a file plays twice.
-void HoldCueStarts(QList<CueTrack>& tracks, const QList<qint64>& fileMs) {
-    QHash<int, qint64> floor;   // by file: the start no later track may go back before
-    for (CueTrack& t : tracks) {
-        if (t.StartFrames < 0) continue;
-        qint64 f = std::max(t.StartFrames, floor.value(t.File, 0));
-        const qint64 ms = fileMs.value(std::max(t.File, 0), -1000);
-        if (ms >= 0) f = std::min(f, ms * 75 / 1000);
-        floor[t.File] = f;
-        if (f == t.StartFrames) continue;
-        t.StartFrames = f;
-        t.Start = int(f / 75);
-    }
 }
 
 bool ExistsIn(const QStringList& files, const QString& name) {
@@ -238,7 +219,22 @@ CueLayout ReadCueLayout(const QStringList& lines, const QString& cueSheet) {
 }
 
 void SetCueEnds(QList<CueTrack>& tracks, const QList<qint64>& fileMs) {
-    HoldCueStarts(tracks, fileMs);
+    const auto lengthMs = [&fileMs](int file) { return fileMs.value(std::max(file, 0), -1000); };
+    // Starts that go back, or lie past the end of their file, would make the
+    // player go over a stretch twice: a start is never before the start of
+    // the track before it in the same file, nor after the file's end.
+    for (qsizetype k = 0; k < tracks.size(); ++k) {
+        CueTrack& t = tracks[k];
+        if (t.StartFrames < 0) continue;
+        for (qsizetype p = k - 1; p >= 0 && tracks.at(p).File == t.File; --p) {
+            if (tracks.at(p).StartFrames < 0) continue;
+            t.StartFrames = std::max(t.StartFrames, tracks.at(p).StartFrames);
+            break;
+        }
+        const qint64 ms = lengthMs(t.File);
+        if (ms >= 0) t.StartFrames = std::min(t.StartFrames, ms * 75 / 1000);
+        t.Start = int(t.StartFrames / 75);
+    }
     for (qsizetype k = 0; k < tracks.size(); ++k) {
         CueTrack& t = tracks[k];
         if (k + 1 < tracks.size() && tracks.at(k + 1).File == t.File) {
@@ -246,7 +242,7 @@ void SetCueEnds(QList<CueTrack>& tracks, const QList<qint64>& fileMs) {
             t.EndFrames = tracks.at(k + 1).StartFrames;
             continue;
         }
-        const qint64 ms = fileMs.value(std::max(t.File, 0), -1000);
+        const qint64 ms = lengthMs(t.File);
         t.End = int(ms < 0 ? -1 : ms / 1000);
         t.EndFrames = -1;
     }

@@ -128,9 +128,9 @@ TEST_F(DiscBadFiles, CueTimesAndNumbersThePlayerCannotFollow) {
         QString sheet;
         const char* check;   // in check's output for the sheet
     } cases[] = {
-        {"past the end", Sheet({"00:00", "00:03", "00:20"}), "track 03 starts at 00:20, past the end of its file (00:09)"},
-        {"going back", Sheet({"00:00", "00:06", "00:03"}), "track 03 starts at 00:03, before the track ahead of it"},
-        {"all equal", Sheet({"00:02", "00:02", "00:02"}), "track 02 starts where the track ahead of it does (00:02)"},
+        {"past the end", Sheet({"00:00", "00:03", "00:20"}), "track 03 starts at 00:20:00, after the end of its file (00:09:00)"},
+        {"going back", Sheet({"00:00", "00:06", "00:03"}), "track 03 starts (00:03:00) before track 02 (00:06:00)"},
+        {"all equal", Sheet({"00:02", "00:02", "00:02"}), "tracks 01 and 02 start at the same time (00:02:00)"},
         {"gap", Sheet({"00:00", "00:03", "00:06"}, {"01", "02", "04"}), "track 04 stands where track 03 is due"},
         {"repeated", Sheet({"00:00", "00:03", "00:06"}, {"01", "02", "02"}), "track 02 stands where track 03 is due"},
         {"another sheet", Sheet({"00:00", "00:03", "00:06"}, {"01", "02", "03"}, "Other.cue"),

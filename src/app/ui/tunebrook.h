@@ -43,6 +43,10 @@ class TForm2;
 class TForm3;
 class TotalTimeLabel;
 class MpvPlayer;
+class MprisPlayer;
+class MprisService;
+class LauncherProgress;
+class RemoteControl;
 class VideoList;
 class VideoTab;
 class VisTab;
@@ -138,6 +142,10 @@ public:
     TotalTimeLabel* StatusLine() const { return statusLine_; }
     QToolButton* CompactToggle() const { return compactToggle_; }
     bool LayoutWarningShown() const { return layoutWarningShown_; }
+    // The desktop's media controls (MPRIS), the launcher's progress and the
+    // disc's remote control.
+    MprisService* Mpris() const { return mprisService_; }
+    RemoteControl* Remote() const { return remote_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -170,6 +178,8 @@ private:
     QWidget* BuildVis(QWidget* parent);
     void ScanVisPlugins();
     void CloseVis();
+    void BuildExternal();
+    void CloseExternal();
     void ApplyFavouritesLook();
     void ShowTrackInfoFor(const TPList& entry, bool playing);
     void SaveCopyOf(const TPList* entry, const QString& proposed);
@@ -185,6 +195,8 @@ private:
     void StorePhotoSettings(UserSettings& s) const;
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
+    // The current language's text of `key`.
+    QString Text(const char* key) const;
 
     std::unique_ptr<Session> session_;
     std::unique_ptr<Collection> collection_;
@@ -220,6 +232,10 @@ private:
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QTimer* clockTimer_ = nullptr;
+    MprisPlayer* mprisPlayer_ = nullptr;
+    MprisService* mprisService_ = nullptr;
+    LauncherProgress* launcher_ = nullptr;
+    RemoteControl* remote_ = nullptr;
 
     bool playOnStartDone_ = false;
     bool compact_ = false;
