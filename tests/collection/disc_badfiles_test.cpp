@@ -157,3 +157,31 @@ TEST_F(DiscBadFiles, CueTimesAndNumbersThePlayerCannotFollow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Control characters from tags and sheets never reach the terminal: an escape
+// sequence in a title would drive it.
+TEST_F(DiscBadFiles, ControlCharactersNeverReachTheTerminal) {
+    tbtest::TempDisc disc;
+    tbtest::ToneTags tags;
+    tags.title = QStringLiteral("Bad\x1b[31mRed\x07");
+    const QString song = tbtest::MakeTone("ctrl-title", "mp3", 1.0, 440, tags);
+    ASSERT_FALSE(song.isEmpty());
+    disc.MakeFolder("Sounds/A/One");
+    ASSERT_TRUE(QFile::copy(song, disc.Folder() + "Sounds/A/One/01.mp3"));
+    tbtest::PutSong(disc, "Sounds/A/One/Image.flac", "flac");
+    disc.WriteText("Sounds/A/One/Image.cue", "FILE \"Image.flac\" WAVE\nTRACK 01 AUDIO\n  TITLE \"Cue\x1b]0;owned\x07\"\n"
+                                             "  INDEX 01 00:00:00\n");
+    for (const QStringList& args : {QStringList{"list", disc.Folder()},
+                                    QStringList{"play", disc.Folder(), "--out", disc.Folder() + "out.wav"}}) {
+        SCOPED_TRACE(qPrintable(args.first()));
+        const tbtest::DiscOutcome r = tbtest::RunDisc(args);
+        EXPECT_EQ(r.code, 0) << qPrintable(r.err);
+        EXPECT_FALSE(r.out.contains(QChar(0x1b)) || r.out.contains(QChar(0x07)));
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Bad\uFFFD[31mRed\uFFFD"))) << qPrintable(r.out);
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Cue\uFFFD]0;owned\uFFFD"))) << qPrintable(r.out);
+    }
+}
+
+}  // namespace
