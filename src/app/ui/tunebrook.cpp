@@ -127,6 +127,7 @@ void TForm1::FormCreate() {
     BuildPhotos();
     ConnectVideo();
     BuildTexts();
+    BuildOptions();
 
     // The language submenu, then the language: the table is loaded (with the
     // old-version warning when due) and the window captioned from it.
@@ -441,6 +442,7 @@ void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
+        StartFadeIn();
         FormShow();
     }
 }
@@ -520,7 +522,7 @@ void TForm1::FormClose() {
     StorePhotoSettings(s);
     CloseVideo();
     CloseVis();
-    session_->Save(CurrentRunState());  // a store that cannot be written is not reported
+    if (!session_->Save(CurrentRunState())) ReportSettingsWriteFailure();
     clockTimer_->stop();
 }
 

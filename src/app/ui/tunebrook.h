@@ -41,6 +41,8 @@ class TConfirmForm;
 class TextsTab;
 class TForm2;
 class TForm3;
+class TForm9;
+class SettingsTransaction;
 class TotalTimeLabel;
 class MpvPlayer;
 class VideoList;
@@ -92,6 +94,12 @@ public:
     EqualiserPanel* EqPanel() const { return equaliserPanel_; }
     TForm2* About() const { return about_; }
     TForm3* TrackInfoDialog() const { return trackInfo_; }
+    // The options dialog; `page` >= 0 is stored as the page to show first
+    // (the photo menus open the Photo page).
+    TForm9* OptionsDialog() const { return options_; }
+    void OpenOptions(int page = -1);
+    // Writes single settings at once; a write that fails is reported once a run.
+    bool CommitSettings(const SettingsTransaction& tx);
     // The track information of the selected song (the menu command).
     void ShowTrackInfo();
     // The track information of the playing song (a double click on the
@@ -144,6 +152,7 @@ protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     void FormCreate();
@@ -185,6 +194,13 @@ private:
     void StorePhotoSettings(UserSettings& s) const;
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
+    void BuildOptions();
+    void ApplyOptions();
+    void ApplyColours();
+    void OptionsClosed();
+    void ReportSettingsWriteFailure();
+    void ApplyTabButtons();
+    void StartFadeIn();
 
     std::unique_ptr<Session> session_;
     std::unique_ptr<Collection> collection_;
@@ -220,6 +236,9 @@ private:
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QTimer* clockTimer_ = nullptr;
+    TForm9* options_ = nullptr;
+    UserSettings optionsBefore_;      // the settings when the dialog opened
+    bool settingsFailureShown_ = false;
 
     bool playOnStartDone_ = false;
     bool compact_ = false;
