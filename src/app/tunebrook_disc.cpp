@@ -89,12 +89,15 @@ const char* const kCheckHelp =
     "Usage: tunebrook-disc check DISC\n"
     "\n"
     "Reports what the player will not show or will show wrongly: albums without\n"
-    "songs, CUE sheets whose image file is missing, that have no \"TRACK 01 AUDIO\",\n"
-    "whose track numbers have one digit or whose times cannot be read, CUE sheets\n"
-    "whose FILE name differs in letter case from the image (the image is then listed\n"
-    "as one song), files that cannot be opened, songs without a text, and a music\n"
-    "folder that makes the player show its disc layout warning at start.\n"
-    "Exits with 1 when it finds a problem, 0 when the disc is clean.\n";
+    "songs; CUE sheets whose files are missing (with the tracks that are lost), of a\n"
+    "type the player does not play, or named by two sheets; sheets without\n"
+    "\"TRACK 01 AUDIO\", with one-digit or out-of-turn track numbers or times that\n"
+    "cannot be read; FILE names that differ in letter case from the file (the file\n"
+    "is then listed as one song); files that cannot be opened; and a music folder\n"
+    "that makes the player show its disc layout warning at start. Songs without a\n"
+    "text are noted.\n"
+    "Exits with 1 when it finds a problem, 0 when the disc is clean (notes alone\n"
+    "leave it clean).\n";
 
 const char* const kFavouritesHelp =
     "Usage: tunebrook-disc favourites DISC [--performer NAME] [--json]\n"
@@ -429,55 +432,98 @@ struct Report {
         ++count;
         Out(QStringLiteral("%1: %2\n").arg(where, what));
     }
+    // Worth knowing, but nothing the player shows wrongly.
+    void Note(const QString& where, const QString& what) { Out(QStringLiteral("%1: note: %2\n").arg(where, what)); }
 };
 
+// Audio types that CUE images come in but the player does not play.
+QString UnplayedType(const QString& name) {
+    static const QList<QPair<QString, QString>> kTypes = {
+        {"wv", "WavPack"}, {"tak", "TAK"}, {"tta", "True Audio (TTA)"}, {"m4a", "MPEG-4 audio"},
+        {"aiff", "AIFF"}, {"aif", "AIFF"}, {"bin", "raw CD image (BIN)"}, {"opus", "Opus"},
+        {"mpc", "Musepack"}, {"ofr", "OptimFROG"}, {"wvc", "WavPack correction"}, {"cue", "CUE sheet"}};
+    const QString ext = QFileInfo(name).suffix().toLower();
+    for (const auto& [e, what] : kTypes)
+        if (e == ext) return what;
+    return ext.isEmpty() ? QStringLiteral("file without a type") : "." + ext;
+}
+
+bool IsSongName(const QString& name) {
+    static const QStringList kSongs = {"mp3", "wma", "ogg", "wav", "ape", "flac"};
+    return kSongs.contains(QFileInfo(name).suffix().toLower());
+}
+
+// "track 03 is not listed", "tracks 03, 04 are not listed"; "" for none.
+QString TracksLost(const CueLayout& layout, int file) {
+    QStringList numbers;
+    for (const CueTrack& t : layout.Tracks)
+        if (t.File == file) numbers << QStringLiteral("%1").arg(t.Number, 2, 10, QLatin1Char('0'));
+    if (numbers.isEmpty()) return {};
+    return (numbers.size() == 1 ? QStringLiteral("track %1 is not listed") : QStringLiteral("tracks %1 are not listed"))
+        .arg(numbers.join(", "));
+}
+
 void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, const QStringList& files,
-                Report& report) {
+                const CuePairs& pairs, Report& report) {
     const QString where = Relative(disc, folder + sheet);
     const auto lines = LoadCueLines(folder + sheet);
     if (!lines) {
         report.Problem(where, "the sheet cannot be read");
         return;
     }
-    bool sawFile = false, sawTrack1 = false;
-    for (const QString& line : *lines) {
-        if (line.contains(kCueFile)) {
-            sawFile = true;
-            const QString name = ReadCueValue(line, kCueFile, false);
-            const QString sibling = FindSiblingAudio(files, name);
-            bool exact = files.contains(name);
-            bool folded = false;
-            for (const QString& f : files) folded = folded || f.compare(name, Qt::CaseInsensitive) == 0;
-            if (!folded && sibling.isEmpty()) {
-                report.Problem(where, QStringLiteral("the image file \"%1\" is missing (no file of that "
-                                                     "name with .ape, .flac, .mp3, .ogg, .wav or .wma either)")
-                                          .arg(name));
-            } else if (folded && !exact) {
-                report.Problem(where, QStringLiteral("FILE names \"%1\", which differs in letter case from "
-                                                     "the file on the disc: the image is listed as one song")
-                                          .arg(name));
-            } else if (!folded && !sibling.isEmpty() && !files.contains(sibling)) {
-                report.Problem(where, QStringLiteral("the image found for \"%1\" is \"%2\" only in another "
-                                                     "letter case: it is listed as one song")
-                                          .arg(name, sibling));
-            }
-        }
-        if (line.contains(CueTrackKeyword(1))) {
-            sawTrack1 = true;
-            break;
+    const CueLayout layout = ReadCueLayout(*lines, QString());
+    const bool several = layout.Files.size() > 1;
+    for (int f = 0; f < layout.Files.size(); ++f) {
+        const QString& name = layout.Files.at(f);
+        const QString lost = TracksLost(layout, f);
+        const QString losing = lost.isEmpty() || !several ? QString() : ": " + lost;
+        const QString sibling = FindSiblingAudio(files, name);
+        const bool exact = files.contains(name);
+        bool folded = false;
+        for (const QString& file : files) folded = folded || file.compare(name, Qt::CaseInsensitive) == 0;
+        if (!folded && sibling.isEmpty()) {
+            report.Problem(where, QStringLiteral("the image file \"%1\" is missing (no file of that "
+                                                 "name with .ape, .flac, .mp3, .ogg, .wav or .wma either)%2")
+                                      .arg(name, losing));
+        } else if (folded && !IsSongName(name) && sibling.isEmpty()) {
+            report.Problem(where, QStringLiteral("the image \"%1\" is of a type the player does not play (%2): %3")
+                                      .arg(name, UnplayedType(name),
+                                           lost.isEmpty() ? QStringLiteral("nothing of it is listed") : lost));
+        } else if (folded && !exact) {
+            report.Problem(where, QStringLiteral("FILE names \"%1\", which differs in letter case from "
+                                                 "the file on the disc: the image is listed as one song%2")
+                                      .arg(name, several ? QStringLiteral(" and its tracks are not") : QString()));
+        } else if (!folded && !sibling.isEmpty() && !files.contains(sibling)) {
+            report.Problem(where, QStringLiteral("the image found for \"%1\" is \"%2\" only in another "
+                                                 "letter case: it is listed as one song")
+                                      .arg(name, sibling));
+        } else {
+            const QString file = ResolveCueFile(files, name);
+            const QString owner = SheetFor(pairs, file);
+            if (!owner.isEmpty() && owner != sheet)
+                report.Problem(where, QStringLiteral("\"%1\" is named by %2 as well, which takes it%3")
+                                          .arg(file, owner, lost.isEmpty() ? QString() : ": " + lost));
         }
     }
-    if (!sawFile) report.Problem(where, "the sheet has no FILE line naming its image");
-    static const QRegularExpression oneDigit(QStringLiteral("TRACK [0-9] AUDIO"));
-    bool oneDigitSeen = false;
-    for (const QString& line : *lines) oneDigitSeen = oneDigitSeen || line.contains(oneDigit);
-    if (oneDigitSeen)
+    if (layout.Files.isEmpty()) report.Problem(where, "the sheet has no FILE line naming its image");
+    if (layout.OneDigit) {
         report.Problem(where, "track numbers are written with one digit (TRACK 1 AUDIO): they must have "
                               "two (TRACK 01 AUDIO), or the tracks are not listed");
-    else if (!sawTrack1)
+    } else if (!layout.Unfollowed.isEmpty()) {
+        const auto [written, due] = layout.Unfollowed.first();
+        const QString number = written < 0 ? QStringLiteral("without a number")
+                                           : QStringLiteral("%1").arg(written, 2, 10, QLatin1Char('0'));
+        report.Problem(where, due == 1 ? QStringLiteral("the sheet has no \"TRACK 01 AUDIO\" (its first track "
+                                                        "is %1): it gives no tracks")
+                                             .arg(number)
+                                       : QStringLiteral("track %1 stands where track %2 is due: it and the "
+                                                        "tracks after it are not listed")
+                                             .arg(number)
+                                             .arg(due, 2, 10, QLatin1Char('0')));
+    } else if (layout.Tracks.isEmpty()) {
         report.Problem(where, "the sheet has no \"TRACK 01 AUDIO\": it gives no tracks");
-    if (sawTrack1 && !ReadCueTracks(*lines, QString(), 0))
-        report.Problem(where, "an INDEX 01 time cannot be read: the sheet gives no tracks");
+    }
+    if (layout.BadTime) report.Problem(where, "an INDEX 01 time cannot be read: the sheet gives no tracks");
 }
 
 int Check(const QStringList& args) {
@@ -517,8 +563,13 @@ int Check(const QStringList& args) {
     for (const AlbumSource& src : DiscSources(music, s.Scanner().AllAlbumFolders())) {
         const QString folder = JoinPath(music, src.Performer + '/' + src.Album + '/');
         const QStringList files = ListFolder(folder, ListKind::Files);
+        CuePairs pairs;
         for (const QString& f : files)
-            if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) CheckSheet(disc, folder, f, files, report);
+            if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
+                if (const auto lines = LoadCueLines(folder + f)) AddCuePairs(*lines, f, files, pairs);
+        for (const QString& f : files)
+            if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
+                CheckSheet(disc, folder, f, files, pairs, report);
         const BuildResult r = BuildSongList(options, {AlbumSource{src.Performer, src.Album, false}});
         for (const BuildProblem& p : r.Problems)
             if (p.What == BuildProblem::Unopenable)
@@ -526,8 +577,8 @@ int Check(const QStringList& args) {
         if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
         for (const TPList& e : r.Entries)
             if (!QFileInfo::exists(e.TextPath + ".txt") && !QFileInfo::exists(e.TextPath + ".rtf"))
-                report.Problem(Relative(disc, e.Path) + (e.IsCue ? " (" + e.Title + ")" : QString()),
-                               QStringLiteral("no song text (%1.txt or .rtf)").arg(Relative(disc, e.TextPath)));
+                report.Note(Relative(disc, e.Path) + (e.IsCue ? " (" + e.Title + ")" : QString()),
+                            QStringLiteral("no song text (%1.txt or .rtf)").arg(Relative(disc, e.TextPath)));
     }
     if (report.count == 0) Out("no problems found\n");
     else Out(QStringLiteral("%1 problem(s) found\n").arg(report.count));

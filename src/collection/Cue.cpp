@@ -5,6 +5,7 @@
 #include "collection/SongList.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -89,17 +90,40 @@ QString FindSiblingAudio(const QString& folder, const QString& name) {
     return FindSiblingAudio(ListFolder(folder, ListKind::Files), name);
 }
 
+bool IsCueFileLine(const QString& line) { return Trimmed(line).startsWith(kCueFile); }
+
+CueTrackLine ReadCueTrackLine(const QString& line) {
+    CueTrackLine out;
+    const QString t = Trimmed(line);
+    static const QString kTrack = QStringLiteral("TRACK");
+    if (!t.startsWith(kTrack) || (t.size() > kTrack.size() && !IsBlankOrControl(t.at(kTrack.size()))))
+        return out;
+    out.IsTrack = true;
+    static const QRegularExpression kBlanks(QStringLiteral("[ \\t]+"));
+    const QStringList words = t.split(kBlanks, Qt::SkipEmptyParts);
+    if (words.size() > 1) {
+        const QString& n = words.at(1);
+        bool digits = !n.isEmpty() && n.size() <= 9;
+        for (QChar c : n) digits = digits && c.unicode() >= '0' && c.unicode() <= '9';
+        if (digits) {
+            out.Number = n.toInt();
+            out.Digits = int(n.size());
+        }
+    }
+    out.Audio = words.size() > 2 && words.at(2) == QLatin1String("AUDIO");
+    return out;
+}
+
+QString ResolveCueFile(const QStringList& folderFiles, const QString& name) {
+    const bool exists = !name.isEmpty() && ExistsIn(folderFiles, name);
+    return exists ? name : FindSiblingAudio(folderFiles, name);
+}
+
 void AddCuePairs(const QStringList& sheetLines, const QString& sheetName,
                  const QStringList& folderFiles, CuePairs& pairs) {
-    const QString firstTrack = CueTrackKeyword(1);
-    for (const QString& line : sheetLines) {
-        if (line.contains(kCueFile)) {
-            const QString name = ReadCueValue(line, kCueFile, false);
-            const bool exists = !name.isEmpty() && ExistsIn(folderFiles, name);
-            pairs.append(CuePair{exists ? name : FindSiblingAudio(folderFiles, name), sheetName});
-        }
-        if (line.contains(firstTrack)) break;
-    }
+    for (const QString& line : sheetLines)
+        if (IsCueFileLine(line))
+            pairs.append(CuePair{ResolveCueFile(folderFiles, ReadCueValue(line, kCueFile, false)), sheetName});
 }
 
 QString SheetFor(const CuePairs& pairs, const QString& fileName) {
@@ -119,39 +143,105 @@ std::optional<QStringList> LoadCueLines(const QString& path) {
     return SplitLines(DecodeDiscText(bytes));
 }
 
-std::optional<QList<CueTrack>> ReadCueTracks(const QStringList& lines, const QString& cueSheet,
-                                             qint64 imageMs) {
-    // Element 0 only receives the first track's start and is dropped.
-    QList<CueTrack> tracks(1);
-    int t = 1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!lines.at(i).contains(CueTrackKeyword(t))) continue;
-        ++t;
-        tracks.append(CueTrack{});
-        CueTrack& cur = tracks.last();
-        cur.CueSheet = cueSheet;
-        const QString next = CueTrackKeyword(t);
-        for (qsizetype j = i + 1; j < lines.size(); ++j) {
-            const QString& line = lines.at(j);
-            if (line.contains(next)) break;
-            if (line.contains(kCueTitle)) cur.Title = ReadCueValue(line, kCueTitle, false);
-            if (line.contains(kCuePerformer)) cur.Performer = ReadCueValue(line, kCuePerformer, false);
-            if (line.contains(kCueIndex)) {
-                const qint64 frames = ReadCueFrames(line, kCueIndex);
-                if (frames < 0) return std::nullopt;
-                cur.Start = int(frames / 75);
-                cur.StartFrames = frames;
+CueLayout ReadCueLayout(const QStringList& lines, const QString& cueSheet) {
+    CueLayout out;
+    int file = -1;
+    int due = 1;                  // the number the next track line must have
+    bool newFile = false;         // a FILE line since the last track line
+    bool stopped = false;         // a track line out of turn: no more tracks
+    int cur = -1;                 // the track whose lines are being read
+    qint64 pregap = -1;           // its INDEX 00, and the file that holds it
+    int pregapFile = -1;
+
+    // Audio before the first INDEX 01 of a file (a pregap written as INDEX 00
+    // at the start of the file) belongs to no earlier track of that file: the
+    // track starts there, so it is heard.
+    const auto finish = [&] {
+        if (cur < 0) return;
+        CueTrack& t = out.Tracks[cur];
+        const bool firstOfFile = cur == 0 || out.Tracks.at(cur - 1).File != t.File;
+        if (firstOfFile && pregap >= 0 && pregapFile == t.File && t.StartFrames > pregap) {
+            t.StartFrames = pregap;
+            t.Start = int(pregap / 75);
+        }
+        cur = -1;
+    };
+
+    for (const QString& line : lines) {
+        if (IsCueFileLine(line)) {
+            out.Files.append(ReadCueValue(line, kCueFile, false));
+            file = int(out.Files.size()) - 1;
+            newFile = true;
+            continue;
+        }
+        const CueTrackLine track = ReadCueTrackLine(line);
+        if (track.IsTrack) {
+            finish();
+            if (stopped) continue;
+            if (track.Digits == 1) out.OneDigit = true;
+            const bool inTurn = track.Digits >= 2 &&
+                                (track.Number == due || (track.Number == 1 && newFile && due > 1));
+            if (!inTurn) {
+                out.Unfollowed.append({track.Number, due});
+                stopped = true;
+                continue;
             }
-            tracks[tracks.size() - 2].End = cur.Start;
-            tracks[tracks.size() - 2].EndFrames = cur.StartFrames;
+            due = track.Number + 1;
+            newFile = false;
+            if (!track.Audio) continue;
+            CueTrack t;
+            t.File = file;
+            t.Number = track.Number;
+            t.CueSheet = cueSheet;
+            out.Tracks.append(t);
+            cur = int(out.Tracks.size()) - 1;
+            pregap = -1;
+            pregapFile = -1;
+            continue;
+        }
+        if (cur < 0) continue;
+        CueTrack& t = out.Tracks[cur];
+        if (line.contains(kCueTitle)) t.Title = ReadCueValue(line, kCueTitle, false);
+        if (line.contains(kCuePerformer)) t.Performer = ReadCueValue(line, kCuePerformer, false);
+        if (line.contains(kCueIndex)) {
+            const qint64 frames = ReadCueFrames(line, kCueIndex);
+            if (frames < 0) {
+                out.BadTime = true;
+                continue;
+            }
+            t.Start = int(frames / 75);
+            t.StartFrames = frames;
+            t.File = file;
+        }
+        if (line.contains(kCuePregap)) {
+            pregap = ReadCueFrames(line, kCuePregap);
+            pregapFile = file;
         }
     }
-    tracks.removeFirst();
-    if (!tracks.isEmpty()) {
-        tracks.last().End = int(imageMs < 0 ? -1 : imageMs / 1000);
-        tracks.last().EndFrames = -1;
+    finish();
+    return out;
+}
+
+void SetCueEnds(QList<CueTrack>& tracks, const QList<qint64>& fileMs) {
+    for (qsizetype k = 0; k < tracks.size(); ++k) {
+        CueTrack& t = tracks[k];
+        if (k + 1 < tracks.size() && tracks.at(k + 1).File == t.File) {
+            t.End = tracks.at(k + 1).Start;
+            t.EndFrames = tracks.at(k + 1).StartFrames;
+            continue;
+        }
+        const qint64 ms = fileMs.value(std::max(t.File, 0), -1000);
+        t.End = int(ms < 0 ? -1 : ms / 1000);
+        t.EndFrames = -1;
     }
-    return tracks;
+}
+
+std::optional<QList<CueTrack>> ReadCueTracks(const QStringList& lines, const QString& cueSheet,
+                                             qint64 imageMs) {
+    CueLayout layout = ReadCueLayout(lines, cueSheet);
+    if (layout.BadTime) return std::nullopt;
+    SetCueEnds(layout.Tracks, QList<qint64>(std::max<qsizetype>(layout.Files.size(), 1), imageMs));
+    return layout.Tracks;
 }
 
 bool ResolveExactCueTimes(TPList& entry, const QString& musicFolder) {
@@ -159,14 +249,27 @@ bool ResolveExactCueTimes(TPList& entry, const QString& musicFolder) {
     QString sheet = entry.CueSheet;
     sheet.replace(QLatin1Char('\\'), QLatin1Char('/'));
     while (sheet.startsWith(QLatin1Char('/'))) sheet.remove(0, 1);
-    const auto lines = LoadCueLines(musicFolder + QLatin1Char('/') + sheet);
+    const QString sheetPath = musicFolder + QLatin1Char('/') + sheet;
+    const auto lines = LoadCueLines(sheetPath);
     if (!lines) return false;
-    const auto tracks = ReadCueTracks(*lines, entry.CueSheet, -1000);
-    if (!tracks) return false;
+    CueLayout layout = ReadCueLayout(*lines, entry.CueSheet);
+    if (layout.BadTime) return false;
+    SetCueEnds(layout.Tracks, {});
+
+    // Only the tracks of the entry's own file; a sheet of one image whose
+    // file was renamed since still serves.
+    const QString fileName = entry.Path.mid(entry.Path.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringList folderFiles = ListFolder(sheetPath.left(sheetPath.lastIndexOf(QLatin1Char('/'))),
+                                               ListKind::Files);
+    int file = -1;
+    for (qsizetype f = 0; f < layout.Files.size(); ++f)
+        if (ResolveCueFile(folderFiles, layout.Files.at(f)) == fileName) file = int(f);
+    if (file < 0 && layout.Files.size() > 1) return false;
+
     const CueTrack* match = nullptr;
     int sameStart = 0;
-    for (const CueTrack& k : *tracks) {
-        if (k.Start != entry.CueStart || k.StartFrames < 0) continue;
+    for (const CueTrack& k : layout.Tracks) {
+        if ((file >= 0 && k.File != file) || k.Start != entry.CueStart || k.StartFrames < 0) continue;
         ++sameStart;
         if (k.Title == entry.Title) {
             match = &k;

@@ -1,13 +1,20 @@
 #pragma once
 // CUE sheets for albums stored as one audio file.
 //
-// A sheet's FILE line names the image file; its TRACK blocks give each
-// track's TITLE, PERFORMER and INDEX 01 start. Keywords are recognised only as
-// the exact, case-sensitive texts below, anywhere in a line. Tracks are found
-// by number, written with at least two digits and counted from 01 in steps of
-// one: a sheet with one-digit numbers ("TRACK 1 AUDIO") or a gap yields no
-// tracks from the first missing number on.
+// A sheet's FILE lines name its audio files; each TRACK block gives a
+// track's TITLE, PERFORMER and INDEX 01 start. A track belongs to the file in
+// effect where its start is written (its INDEX 01 line, else its TRACK line),
+// so a sheet may describe one image, vinyl sides, two discs or one file per
+// track. FILE and TRACK count only at the start of a line (after blanks; the
+// words of a TRACK line may be separated by any blanks or tabs); TITLE,
+// PERFORMER and INDEX 01 are recognised as the exact, case-sensitive texts
+// below anywhere in a line of the track. Tracks are numbered with at least two
+// digits, counted from 01 in steps of one (a later FILE may start again at 01,
+// as two discs in one sheet do); a sheet with one-digit numbers ("TRACK 1
+// AUDIO") or a gap yields no tracks from the first missing number on. A track
+// line that is not AUDIO (a data track) keeps its number but gives no entry.
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +26,7 @@ inline const QString kCueFile = QStringLiteral("FILE \"");
 inline const QString kCueTitle = QStringLiteral("TITLE \"");
 inline const QString kCuePerformer = QStringLiteral("PERFORMER \"");
 inline const QString kCueIndex = QStringLiteral("INDEX 01 ");
+inline const QString kCuePregap = QStringLiteral("INDEX 00 ");
 // "TRACK 01 AUDIO", "TRACK 02 AUDIO", ... for track n.
 QString CueTrackKeyword(int n);
 
@@ -44,8 +52,23 @@ QString FindSiblingAudio(const QString& folder, const QString& name);
 // The same over a listing of the folder's file names.
 QString FindSiblingAudio(const QStringList& folderFiles, const QString& name);
 
+// True when the line, trimmed, begins with the FILE keyword (so that
+// CDTEXTFILE "..." and the like are not taken for audio files).
+bool IsCueFileLine(const QString& line);
+
+// A line that begins with the word TRACK (after blanks): its number as
+// written and whether it is an audio track. Number is -1 when the number
+// cannot be read; Digits counts the digits written.
+struct CueTrackLine {
+    bool IsTrack = false;
+    int Number = -1;
+    int Digits = 0;
+    bool Audio = false;
+};
+CueTrackLine ReadCueTrackLine(const QString& line);
+
 // Pairs (audio file name, sheet file name) of one album folder: one per FILE
-// line before the first track of each sheet.
+// line of each sheet.
 struct CuePair {
     QString Audio;
     QString Sheet;
@@ -55,9 +78,14 @@ using CuePairs = QList<CuePair>;
 // Adds the pairs of `sheetName` (its lines given) to `pairs`. The image is
 // the FILE line's name when that file exists in the folder (`folderFiles`,
 // matched without regard to case), else FindSiblingAudio of it, even when
-// that is empty. Reading stops after the line with TRACK 01 AUDIO.
+// that is empty.
 void AddCuePairs(const QStringList& sheetLines, const QString& sheetName,
                  const QStringList& folderFiles, CuePairs& pairs);
+
+// The name in the folder that a FILE line's name stands for: the name itself
+// when a file of that name exists (letter case ignored), else the sibling
+// image; "" when there is none.
+QString ResolveCueFile(const QStringList& folderFiles, const QString& name);
 
 // The sheet of an audio file: its name compared exactly and case-sensitively
 // with the pairs' audio names; the last match wins. "" for a plain file.
@@ -68,6 +96,8 @@ QString SheetFor(const CuePairs& pairs, const QString& fileName);
 std::optional<QStringList> LoadCueLines(const QString& path);
 
 struct CueTrack {
+    int File = -1;      // the index of the track's FILE line in the sheet
+    int Number = 0;     // as written on its TRACK line
     QString Performer;
     QString CueSheet;
     QString Title;
@@ -80,18 +110,36 @@ struct CueTrack {
     qint64 EndFrames = -1;
 };
 
-// The tracks of a sheet, in order. `cueSheet` is stored in every track;
-// `imageMs` is the image's length (-1000 when unknown): the last track ends at
-// its whole seconds (-1 when unknown). nullopt when an INDEX 01 time cannot be
-// read: such a sheet yields no tracks at all.
+// What a sheet holds: its FILE names as written, in order, and its tracks in
+// order, each with its start (ends are set by SetCueEnds).
+struct CueLayout {
+    QStringList Files;
+    QList<CueTrack> Tracks;
+    bool BadTime = false;         // an INDEX time that cannot be read
+    bool OneDigit = false;        // a track number written with one digit
+    // Track lines after which no more tracks are read: the number written and
+    // the number that was due. Empty when every track line was taken.
+    QList<QPair<int, int>> Unfollowed;
+};
+CueLayout ReadCueLayout(const QStringList& lines, const QString& cueSheet);
+
+// Sets each track's end: the next track's start when the next track is in
+// the same file, else the end of its file: `fileMs` gives each file's length
+// by FILE index (-1000, or missing, when unknown), whose whole seconds end the
+// track (-1 when unknown; EndFrames -1 in either case).
+void SetCueEnds(QList<CueTrack>& tracks, const QList<qint64>& fileMs);
+
+// The tracks of a sheet, in order, with every file taken to be `imageMs` long
+// (-1000 when unknown). `cueSheet` is stored in every track. nullopt when an
+// INDEX 01 time cannot be read: such a sheet yields no tracks at all.
 std::optional<QList<CueTrack>> ReadCueTracks(const QStringList& lines, const QString& cueSheet,
                                              qint64 imageMs);
 
 struct TPList;
 // Gives a CUE entry that carries only whole seconds (a favourites entry) the
 // exact times of its track, read again from its sheet below `musicFolder`:
-// the track with the entry's start second and title, else the only track with
-// that start second. False (the entry unchanged) when the sheet is gone or no
+// among the tracks of the entry's file, the track with the entry's start
+// second and title, else the only track with that start second. False (the entry unchanged) when the sheet is gone or no
 // track matches.
 bool ResolveExactCueTimes(TPList& entry, const QString& musicFolder);
 

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 
 #include <atomic>
@@ -36,17 +37,23 @@ QString Slashed(const QString& folder) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// One plain file, or one sheet with all its files.
 struct Task {
     bool Cue = false;
     bool NeedsOpen = false;
     int Source = 0;
     QString FileName;
     QString Path;
-    QStringList CueLines;   // CUE images: the sheet
+    // Sheets: the tracks, and each FILE line's file in the folder by index
+    // ("" when it is missing or another sheet claims it).
+    CueLayout Layout;
+    QStringList CuePaths;
     QString CueRef;
     // Measured
     bool Opened = false;
     qint64 Ms = -1;
+    QList<bool> CueOpened;
+    QList<qint64> CueMs;
     QString TagTitle;
 };
 
@@ -125,7 +132,7 @@ void SongListBuild::State::List() {
         const QString folder = Folder(src);
         const QStringList files = ListFolder(folder, ListKind::Files);
         CuePairs pairs;
-        QHash<QString, QStringList> sheets;
+        QHash<QString, CueLayout> sheets;
         for (const QString& name : files) {
             if (!IsSheet(name)) continue;
             auto lines = LoadCueLines(folder + name);
@@ -134,8 +141,11 @@ void SongListBuild::State::List() {
                 continue;
             }
             AddCuePairs(*lines, name, files, pairs);
-            sheets.insert(name, *lines);
+            sheets.insert(name, ReadCueLayout(*lines, QString()));
         }
+        // A sheet's tracks stand where the first of its files stands in the
+        // folder; its other files are not listed again.
+        QSet<QString> placed;
         for (const QString& name : files) {
             if (!IsSong(name)) continue;
             Task t;
@@ -144,10 +154,17 @@ void SongListBuild::State::List() {
             t.Path = folder + name;
             const QString sheet = pairs.isEmpty() ? QString() : SheetFor(pairs, name);
             if (!sheet.isEmpty()) {
+                if (placed.contains(sheet)) continue;
+                placed.insert(sheet);
                 t.Cue = true;
-                t.CueLines = sheets.value(sheet);
+                t.Layout = sheets.value(sheet);
                 t.CueRef = (src.WholeDisc ? QStringLiteral("/") : QString()) + src.Performer +
                            QLatin1Char('/') + src.Album + QLatin1Char('/') + sheet;
+                for (const QString& written : t.Layout.Files) {
+                    const QString file = ResolveCueFile(files, written);
+                    const bool own = !file.isEmpty() && files.contains(file) && SheetFor(pairs, file) == sheet;
+                    t.CuePaths.append(own ? folder + file : QString());
+                }
                 t.NeedsOpen = Options.AllTime;
             } else {
                 t.NeedsOpen = openPlain;
@@ -159,21 +176,31 @@ void SongListBuild::State::List() {
 
 void SongListBuild::State::Measure(Task& t) const {
     using namespace AudioLibrary;
-    const Handle h = StreamCreateFile(t.Path, STREAM_DECODE | UNICODE_FLAG);
-    if (!h) return;
-    t.Opened = true;
-    if (Options.AllTime) {
-        // Held as a single-precision number of seconds, then rounded to ms.
-        const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
-        t.Ms = seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
+    const auto measure = [this](const QString& path, bool& opened, qint64& ms, QString* title) {
+        const Handle h = StreamCreateFile(path, STREAM_DECODE | UNICODE_FLAG);
+        if (!h) return;
+        opened = true;
+        if (Options.AllTime) {
+            // Held as a single-precision number of seconds, then rounded to ms.
+            const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
+            ms = seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
+        }
+        if (title && Options.NameFromTag) *title = ChannelGetTags(h, "%TITL");
+        StreamFree(h);
+    };
+    if (!t.Cue) {
+        measure(t.Path, t.Opened, t.Ms, &t.TagTitle);
+        return;
     }
-    if (Options.NameFromTag && !t.Cue) t.TagTitle = ChannelGetTags(h, "%TITL");
-    StreamFree(h);
+    t.CueOpened = QList<bool>(t.CuePaths.size(), false);
+    t.CueMs = QList<qint64>(t.CuePaths.size(), -1000);
+    for (qsizetype f = 0; f < t.CuePaths.size(); ++f)
+        if (!t.CuePaths.at(f).isEmpty()) measure(t.CuePaths.at(f), t.CueOpened[f], t.CueMs[f], nullptr);
 }
 
 void SongListBuild::State::Assemble(const Task& t) {
     const AlbumSource& src = Sources.at(t.Source);
-    if (t.NeedsOpen && !t.Opened) {
+    if (!t.Cue && t.NeedsOpen && !t.Opened) {
         Problems.append(BuildProblem{BuildProblem::Unopenable, t.Path});
         return;
     }
@@ -192,20 +219,40 @@ void SongListBuild::State::Assemble(const Task& t) {
         Pending.Entries.append(std::move(e));
         return;
     }
-    const qint64 imageMs = Options.AllTime ? t.Ms : -1000;
-    const auto tracks = ReadCueTracks(t.CueLines, t.CueRef, imageMs);
-    if (!tracks) {
+    if (t.Layout.BadTime) {
         Problems.append(BuildProblem{BuildProblem::BadSheetTime, t.CueRef});
         return;
     }
-    if (Options.AllTime && !tracks->isEmpty()) TotalMs += imageMs;
-    for (const CueTrack& k : *tracks) {
+    // Tracks of a file that is missing, or that cannot be opened while
+    // lengths are read, are passed over; the sheet's other files still play.
+    QList<qint64> fileMs(t.CuePaths.size(), -1000);
+    QList<bool> usable(t.CuePaths.size(), false);
+    for (qsizetype f = 0; f < t.CuePaths.size(); ++f) {
+        if (t.CuePaths.at(f).isEmpty()) continue;
+        if (t.NeedsOpen && !t.CueOpened.value(f)) {
+            bool named = false;
+            for (const CueTrack& k : t.Layout.Tracks) named = named || k.File == f;
+            if (named) Problems.append(BuildProblem{BuildProblem::Unopenable, t.CuePaths.at(f)});
+            continue;
+        }
+        usable[f] = true;
+        if (Options.AllTime) fileMs[f] = t.CueMs.value(f, -1000);
+    }
+    QList<CueTrack> tracks = t.Layout.Tracks;
+    SetCueEnds(tracks, fileMs);
+    QSet<int> counted;
+    for (const CueTrack& k : tracks) {
+        if (k.File < 0 || !usable.value(k.File)) continue;
+        if (Options.AllTime && !counted.contains(k.File)) {
+            counted.insert(k.File);
+            TotalMs += fileMs.at(k.File);
+        }
         TPList e;
         e.Number = QString::number(++Number);
-        e.CueSheet = k.CueSheet;
+        e.CueSheet = t.CueRef;
         e.Performer = k.Performer;
         e.Title = k.Title;
-        e.Path = t.Path;
+        e.Path = t.CuePaths.at(k.File);
         e.IsCue = true;
         e.Enabled = true;
         e.TextPath = TextBase(src) + k.Title;

@@ -52,10 +52,11 @@ TEST(CueValues, KeywordsTimesAndSiblings) {
     EXPECT_EQ(FindSiblingAudio(QStringList{"Other.flac"}, "Album.wav"), "");
 
     CuePairs pairs;
-    AddCuePairs({"FILE \"x.wav\" WAVE", "TRACK 01 AUDIO", "FILE \"late.flac\" WAVE"}, "a.cue",
-                {"x.wav", "late.flac"}, pairs);
-    ASSERT_EQ(pairs.size(), 1);  // FILE lines after the first track do not count
+    AddCuePairs({"FILE \"x.wav\" WAVE", "TRACK 01 AUDIO", "CDTEXTFILE \"x.cdt\"", "FILE \"late.wav\" WAVE"},
+                "a.cue", {"x.wav", "late.flac", "x.cdt"}, pairs);
+    ASSERT_EQ(pairs.size(), 2);  // every FILE line counts, CDTEXTFILE is none
     EXPECT_EQ(SheetFor(pairs, "x.wav"), "a.cue");
+    EXPECT_EQ(SheetFor(pairs, "late.flac"), "a.cue");
     EXPECT_EQ(SheetFor(pairs, "X.wav"), "");
 }
 
@@ -71,13 +72,14 @@ TEST(CueTracks, StartsEndsAndBrokenNumbering) {
     EXPECT_EQ((*tracks)[2].End, 9);   // whole seconds of the image
     EXPECT_EQ(ReadCueTracks(sheet, "", -1000)->last().End, -1);
 
-    // A gap: tracks from the first missing number on are not read, and the
-    // track before the gap takes the later block's lines.
+    // A gap: tracks from the first missing number on are not read; the track
+    // before the gap keeps its own lines and runs to the end of the image.
     QStringList gap = sheet;
     gap.replaceInStrings("TRACK 02 AUDIO", "TRACK 04 AUDIO");
     auto g = ReadCueTracks(gap, "", 9000);
     ASSERT_EQ(g->size(), 1);
-    EXPECT_EQ(g->first().Title, "Three");
+    EXPECT_EQ(g->first().Title, "One");
+    EXPECT_EQ(g->first().End, 9);
 
     QStringList bad = sheet;
     bad.replaceInStrings("INDEX 01 00:03:00", "INDEX 01 0x:03:00");

@@ -127,7 +127,7 @@ TEST_F(DiscCommand, CheckFindsWhatThePlayerWillNotShow) {
     for (const char* expected :
          {"Sounds/Alpha/Empty/: the album has no songs", "broken.ogg: the file cannot be opened",
           "gone.cue: the image file \"Gone.wav\" is missing", "short.cue: track numbers are written with one digit",
-          "case.cue: FILE names \"case.FLAC\"", "ok.mp3: no song text"})
+          "case.cue: FILE names \"case.FLAC\"", "ok.mp3: note: no song text"})
         EXPECT_TRUE(r.out.contains(expected)) << expected << "\n" << qPrintable(r.out);
 
     tbtest::TempDisc noMusic;

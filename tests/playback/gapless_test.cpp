@@ -38,17 +38,35 @@ struct Album {
     const char* format;
     bool cue;        // one image with a sheet instead of three files
     bool lossless;   // the sound must be the source's, sample for sample
+    bool twoFiles = false;   // the sheet names two files, the second holding track 3
 };
 
 const Album kAlbums[] = {
     {"flac", "flac", false, true}, {"wav", "wav", false, true},  {"ogg", "ogg", false, false},
     {"mp3", "mp3", false, false},  {"cue", "flac", true, true},
+    {"cue_two_files", "flac", true, true, true},
 };
 
 // Puts the album on a fresh disc; the CLI prints one line per song started.
 bool MakeAlbum(const Album& a, tbtest::TempDisc& disc) {
     disc.MakeFolder("Sounds/Sweep/Album");
     const QString folder = disc.Folder() + "Sounds/Sweep/Album/";
+    if (a.cue && a.twoFiles) {
+        // Side A holds tracks 1 and 2, side B track 3: the join between the
+        // files must be as seamless as the one inside side A.
+        const QString sideA = SweepPart(a.format, 0, kParts[0] + kParts[1]);
+        const QString sideB = SweepPart(a.format, kParts[0] + kParts[1], kTotal);
+        if (sideA.isEmpty() || sideB.isEmpty() || !QFile::copy(sideA, folder + "Side A.flac") ||
+            !QFile::copy(sideB, folder + "Side B.flac"))
+            return false;
+        disc.WriteText("Sounds/Sweep/Album/Album.cue",
+                       "PERFORMER \"Sweep\"\nTITLE \"Album\"\nFILE \"Side A.flac\" WAVE\n"
+                       "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                       "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 00:01:00\n"
+                       "FILE \"Side B.flac\" WAVE\n"
+                       "  TRACK 03 AUDIO\n    TITLE \"Three\"\n    INDEX 01 00:00:00\n");
+        return true;
+    }
     if (a.cue) {
         const QString image = SweepPart(a.format, 0, kTotal);
         if (image.isEmpty() || !QFile::copy(image, folder + "Image.flac")) return false;
