@@ -463,6 +463,45 @@ QString TracksLost(const CueLayout& layout, int file) {
         .arg(numbers.join(", "));
 }
 
+QString CueTime(qint64 frames) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(frames / 75 / 60, 2, 10, QLatin1Char('0'))
+        .arg(frames / 75 % 60, 2, 10, QLatin1Char('0'))
+        .arg(frames % 75, 2, 10, QLatin1Char('0'));
+}
+
+QString TrackNumber(const CueTrack& t) { return QStringLiteral("%1").arg(t.Number, 2, 10, QLatin1Char('0')); }
+
+// Start times the player cannot follow as written: it keeps every start from
+// going back or past the end of its file, so nothing plays twice.
+void CheckCueTimes(const CueLayout& layout, const QString& folder, const QStringList& files, const QString& where,
+                   Report& report) {
+    QHash<int, qint64> lengths;
+    for (qsizetype k = 0; k < layout.Tracks.size(); ++k) {
+        const CueTrack& t = layout.Tracks.at(k);
+        if (t.StartFrames < 0 || t.File < 0) continue;
+        const CueTrack* before = nullptr;
+        for (qsizetype p = k - 1; p >= 0 && layout.Tracks.at(p).File == t.File && !before; --p)
+            if (layout.Tracks.at(p).StartFrames >= 0) before = &layout.Tracks.at(p);
+        if (before && t.StartFrames < before->StartFrames)
+            report.Problem(where, QStringLiteral("track %1 starts (%2) before track %3 (%4): the player starts it "
+                                                 "where track %3 starts, so track %3 is empty")
+                                      .arg(TrackNumber(t), CueTime(t.StartFrames), TrackNumber(*before),
+                                           CueTime(before->StartFrames)));
+        else if (before && t.StartFrames == before->StartFrames)
+            report.Problem(where, QStringLiteral("tracks %1 and %2 start at the same time (%3): track %1 is empty")
+                                      .arg(TrackNumber(*before), TrackNumber(t), CueTime(t.StartFrames)));
+        if (!lengths.contains(t.File)) {
+            const QString file = ResolveCueFile(files, layout.Files.value(t.File));
+            lengths.insert(t.File, file.isEmpty() || !IsSongName(file) ? -1 : AudioFileMs(folder + file));
+        }
+        const qint64 ms = lengths.value(t.File);
+        if (ms >= 0 && t.StartFrames > ms * 75 / 1000)
+            report.Problem(where, QStringLiteral("track %1 starts at %2, after the end of its file (%3): it is empty")
+                                      .arg(TrackNumber(t), CueTime(t.StartFrames), CueTime(ms * 75 / 1000)));
+    }
+}
+
 void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, const QStringList& files,
                 const CuePairs& pairs, Report& report) {
     const QString where = Relative(disc, folder + sheet);
@@ -524,6 +563,7 @@ void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, c
         report.Problem(where, "the sheet has no \"TRACK 01 AUDIO\": it gives no tracks");
     }
     if (layout.BadTime) report.Problem(where, "an INDEX 01 time cannot be read: the sheet gives no tracks");
+    else CheckCueTimes(layout, folder, files, where, report);
 }
 
 int Check(const QStringList& args) {

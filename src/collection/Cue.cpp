@@ -223,6 +223,22 @@ CueLayout ReadCueLayout(const QStringList& lines, const QString& cueSheet) {
 }
 
 void SetCueEnds(QList<CueTrack>& tracks, const QList<qint64>& fileMs) {
+    const auto lengthMs = [&fileMs](int file) { return fileMs.value(std::max(file, 0), -1000); };
+    // Starts that go back, or lie past the end of their file, would make the
+    // player go over a stretch twice: a start is never before the start of
+    // the track before it in the same file, nor after the file's end.
+    for (qsizetype k = 0; k < tracks.size(); ++k) {
+        CueTrack& t = tracks[k];
+        if (t.StartFrames < 0) continue;
+        for (qsizetype p = k - 1; p >= 0 && tracks.at(p).File == t.File; --p) {
+            if (tracks.at(p).StartFrames < 0) continue;
+            t.StartFrames = std::max(t.StartFrames, tracks.at(p).StartFrames);
+            break;
+        }
+        const qint64 ms = lengthMs(t.File);
+        if (ms >= 0) t.StartFrames = std::min(t.StartFrames, ms * 75 / 1000);
+        t.Start = int(t.StartFrames / 75);
+    }
     for (qsizetype k = 0; k < tracks.size(); ++k) {
         CueTrack& t = tracks[k];
         if (k + 1 < tracks.size() && tracks.at(k + 1).File == t.File) {
@@ -230,7 +246,7 @@ void SetCueEnds(QList<CueTrack>& tracks, const QList<qint64>& fileMs) {
             t.EndFrames = tracks.at(k + 1).StartFrames;
             continue;
         }
-        const qint64 ms = fileMs.value(std::max(t.File, 0), -1000);
+        const qint64 ms = lengthMs(t.File);
         t.End = int(ms < 0 ? -1 : ms / 1000);
         t.EndFrames = -1;
     }

@@ -126,7 +126,10 @@ CueLayout ReadCueLayout(const QStringList& lines, const QString& cueSheet);
 // Sets each track's end: the next track's start when the next track is in
 // the same file, else the end of its file: `fileMs` gives each file's length
 // by FILE index (-1000, or missing, when unknown), whose whole seconds end the
-// track (-1 when unknown; EndFrames -1 in either case).
+// track (-1 when unknown; EndFrames -1 in either case). Starts are first
+// kept from going back (a start before that of the track before it in the
+// file is moved up to it) and from passing the end of a file of known
+// length, so that no stretch is played twice.
 void SetCueEnds(QList<CueTrack>& tracks, const QList<qint64>& fileMs);
 
 // The tracks of a sheet, in order, with every file taken to be `imageMs` long

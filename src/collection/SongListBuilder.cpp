@@ -64,6 +64,15 @@ constexpr qint64 kBatchNs = 20'000'000;
 
 }  // namespace
 
+qint64 AudioFileMs(const QString& path) {
+    using namespace AudioLibrary;
+    const Handle h = StreamCreateFile(path, STREAM_DECODE | UNICODE_FLAG);
+    if (!h) return -1;
+    const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
+    StreamFree(h);
+    return seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
+}
+
 QString DurationText(qint64 ms) { return QStringLiteral(" ") + FormatTime(2, ms); }
 
 QList<AlbumSource> PerformerSources(const QString& performer, const QStringList& albums) {

@@ -64,6 +64,10 @@ struct BuildResult {
     bool Cancelled = false;
 };
 
+// A song file's length in milliseconds as the list measures it; -1 when the
+// file cannot be opened.
+qint64 AudioFileMs(const QString& path);
+
 // The song length text of an entry: " " + mm:ss.
 QString DurationText(qint64 ms);
 

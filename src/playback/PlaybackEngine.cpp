@@ -250,6 +250,7 @@ void PlaybackEngine::StartSong(int row, bool favourites, const TPList& entry, bo
         if (!seamless) ChannelSetPosition(h, StartBytes(h, entry));
         formatLine_ = kbps;
         performerLine_ = entry.Performer;
+        songTitle_ = entry.Title;
         playingTitle_ = entry.Title + QStringLiteral(" (") + entry.Duration.trimmed() + QStringLiteral(")");
     } else {
         posMin_ = 0;
@@ -257,6 +258,7 @@ void PlaybackEngine::StartSong(int row, bool favourites, const TPList& entry, bo
         if (ext.toUpper() == QLatin1String("WAV")) {
             formatLine_ = QString::number(info.freq) + QStringLiteral(" Hz") + QStringLiteral("-") + ext;
             performerLine_ = ownPerformer ? PerformerOfPath(entry.Path) : collection_.Performers().Text();
+            songTitle_ = entry.Title;
             playingTitle_ = entry.Title + QStringLiteral(" (") + MinSec(length) + QStringLiteral(")");
             caption = false;
         } else {
@@ -265,6 +267,7 @@ void PlaybackEngine::StartSong(int row, bool favourites, const TPList& entry, bo
             if (performerLine_.isEmpty() && ownPerformer) performerLine_ = PerformerOfPath(entry.Path);
             QString title = ChannelGetTags(h, "%TITL");
             if (title.isEmpty()) title = entry.Title;
+            songTitle_ = title;
             playingTitle_ = title + QStringLiteral(" (") + MinSec(length) + QStringLiteral(")");
         }
     }
@@ -738,6 +741,28 @@ void PlaybackEngine::SeekReleased(int seconds) {
     positionHeld_ = false;
     emit TimeChanged();
     PlanNext();
+    emit Seeked();
+}
+
+double PlaybackEngine::ElapsedSeconds() const {
+    if (!stream_ || streamRate_ <= 0) return 0.0;
+    return std::max<qint64>(0, HeardFrame() - seg_.Start) / double(streamRate_);
+}
+
+double PlaybackEngine::TrackSeconds() const {
+    if (!stream_ || streamRate_ <= 0) return 0.0;
+    return std::max<qint64>(0, SegmentEnd() - seg_.Start) / double(streamRate_);
+}
+
+bool PlaybackEngine::HasNextRow() const {
+    if (!tickOn_) return false;
+    if (ListPlayMode()) return session_.PlayRow < int(lists_.SongOrder.size()) - 1;
+    return session_.FavouritePosition < FavouriteRows() - 1;
+}
+
+bool PlaybackEngine::HasPreviousRow() const {
+    if (!tickOn_) return false;
+    return (ListPlayMode() ? session_.PlayRow : session_.FavouritePosition) > 0;
 }
 
 // ---- Display -----------------------------------------------------------------------

@@ -144,6 +144,8 @@ public:
     const QString& FormatLine() const { return formatLine_; }      // "192 Kbps-mp3", "44100 Hz-wav"
     const QString& PerformerLine() const { return performerLine_; }
     const QString& PlayingTitle() const { return playingTitle_; }  // "Title (03:25)"
+    // The playing song's own title: its tag title, else its list title.
+    const QString& SongTitle() const { return songTitle_; }
     const QString& TimeText() const { return timeText_; }          // "01:00", "-02:25", "" when stopped
     bool FormatVisible() const { return formatVisible_; }
     bool PerformerVisible() const { return performerVisible_; }
@@ -165,6 +167,13 @@ public:
     int TaskbarProgressValue() const { return taskbarValue_; }
     bool TaskbarPaused() const { return taskbarPaused_; }
     int ThumbPicture() const { return thumbPicture_; }
+    // Where the stream is within the playing song or CUE track, and that
+    // song's or track's length, in seconds (0 when nothing is open).
+    double ElapsedSeconds() const;
+    double TrackSeconds() const;
+    // Next and Previous would start another song.
+    bool HasNextRow() const;
+    bool HasPreviousRow() const;
 
     // ---- Set-up ----------------------------------------------------------------
     // Run Tick() from the engine's own 100 ms timer while playing (default on).
@@ -204,6 +213,8 @@ signals:
     void TickEnabledChanged(bool on);
     // Loop or remaining mode flipped (the buttons' pictures follow).
     void ModesChanged();
+    // The position was moved by hand (the position bar, a key or a remote).
+    void Seeked();
 
 private:
     // Where the playing entry lies in its stream, in sample frames; end -1:
@@ -287,7 +298,7 @@ private:
     bool speakerOn_ = true;
     bool positionHeld_ = false;
 
-    QString formatLine_, performerLine_, playingTitle_, timeText_;
+    QString formatLine_, performerLine_, playingTitle_, songTitle_, timeText_;
     bool formatVisible_ = false, performerVisible_ = false, titleVisible_ = false;
     bool volumeLabelVisible_ = false, metersVisible_ = false;
     bool playLamp_ = false, pauseLamp_ = false;

@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "settings/SettingsStore.h"
 
+#include "DiscCommand.h"
 #include "TempDisc.h"
 
 #include <QDeadlineTimer>
@@ -21,12 +22,7 @@ using namespace tb;
 class Program {
 public:
     explicit Program(const tbtest::TempDisc& disc) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("SDL_AUDIODRIVER", "dummy");
-        env.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-        env.insert("XDG_DATA_HOME", home_.filePath("data"));
-        process_.setProcessEnvironment(env);
+        process_.setProcessEnvironment(tbtest::ProgramEnvironment(home_.path()));
         disc_ = disc.Folder();
     }
     QString SettingsPath() const { return home_.filePath("config/Tunebrook/settings.json"); }

@@ -139,6 +139,35 @@ std::vector<SheetCase> Cases() {
                  {{"Album.flac", "One", 0, 9}},
                  {"Album.cue: track 03 stands where track 02 is due: it and the tracks after it are not listed"},
                  1});
+    // Times the player cannot follow as written: it never goes over a stretch
+    // twice (the image is 9 s long).
+    const auto times = [](const char* a, const char* b, const char* c) {
+        return QStringLiteral("FILE \"Album.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 %1\n"
+                              "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 %2\n"
+                              "  TRACK 03 AUDIO\n    TITLE \"Three\"\n    INDEX 01 %3\n")
+            .arg(a, b, c)
+            .toUtf8();
+    };
+    c.push_back({"times that go back",
+                 {"Album.flac:flac"},
+                 times("00:05:00", "00:02:00", "00:07:00"),
+                 {{"Album.flac", "One", 5, 5}, {"Album.flac", "Two", 5, 7}, {"Album.flac", "Three", 7, 9}},
+                 {"Album.cue: track 02 starts (00:02:00) before track 01 (00:05:00): the player starts it where "
+                  "track 01 starts, so track 01 is empty"},
+                 1});
+    c.push_back({"times all equal",
+                 {"Album.flac:flac"},
+                 times("00:00:00", "00:00:00", "00:00:00"),
+                 {{"Album.flac", "One", 0, 0}, {"Album.flac", "Two", 0, 0}, {"Album.flac", "Three", 0, 9}},
+                 {"Album.cue: tracks 01 and 02 start at the same time (00:00:00): track 01 is empty",
+                  "Album.cue: tracks 02 and 03 start at the same time (00:00:00): track 02 is empty"},
+                 1});
+    c.push_back({"a time past the end of the image",
+                 {"Album.flac:flac"},
+                 times("00:00:00", "00:03:00", "00:20:00"),
+                 {{"Album.flac", "One", 0, 3}, {"Album.flac", "Two", 3, 9}, {"Album.flac", "Three", 9, 9}},
+                 {"Album.cue: track 03 starts at 00:20:00, after the end of its file (00:09:00): it is empty"},
+                 1});
     return c;
 }
 
@@ -189,6 +218,19 @@ TEST(CueSheets, EveryFormListsItsTracksAndCheckTellsTheTruth) {
         if (!c.entries.empty()) {
             EXPECT_TRUE(check.out.contains("note: no song text")) << qPrintable(check.out);
         }
+        // What is played is each file's stretch from the first start on, once.
+        if (c.entries.empty()) continue;
+        const QString out = disc.Folder() + "out.wav";
+        const tbtest::DiscOutcome play = tbtest::RunDisc({"play", disc.Folder(), "--out", out});
+        ASSERT_EQ(play.code, 0) << qPrintable(play.err);
+        tbtest::WavData wav;
+        ASSERT_TRUE(tbtest::ReadWav(out, &wav));
+        QHash<QString, int> firstStart;
+        for (const TPList& e : r.Entries)
+            if (!firstStart.contains(e.Path)) firstStart[e.Path] = e.CueStart;
+        double expected = 0;
+        for (auto it = fileEnds.cbegin(); it != fileEnds.cend(); ++it) expected += it.value() - firstStart[it.key()];
+        EXPECT_NEAR(double(wav.samples.size()) / 2.0 / wav.rate, expected, 0.1);
     }
 }
 

@@ -29,4 +29,13 @@ DiscOutcome RunDisc(const QStringList& args, const QString& dataHome, const QStr
     return r;
 }
 
+QProcessEnvironment ProgramEnvironment(const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    return env;
+}
+
 }  // namespace tbtest

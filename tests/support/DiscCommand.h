@@ -1,5 +1,6 @@
 #pragma once
 // tunebrook-disc run as a process from the tests.
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,10 @@ struct DiscOutcome {
 // XDG_DATA_HOME (where the favourites file lives).
 // `env` adds variables of its own (e.g. SDL's audio driver).
 DiscOutcome RunDisc(const QStringList& args, const QString& dataHome = {}, const QStringList& env = {});
+
+// The environment for the tunebrook program started from a test: the
+// offscreen platform, the silent sound driver, and settings and user data
+// below `home`.
+QProcessEnvironment ProgramEnvironment(const QString& home);
 
 }  // namespace tbtest

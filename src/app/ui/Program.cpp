@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/ui/Splash.h"
 #include "app/ui/tunebrook.h"
+#include "external/DesktopArgument.h"
 #include "i18n/LanguageChoice.h"
 #include "playback/audio/AudioLibrary.h"
 #include "settings/ui/Skin.h"
@@ -96,12 +97,14 @@ int RunProgram(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kAppName);
     QApplication::setApplicationDisplayName(kAppName);
+    // The desktop matches the window to tunebrook.desktop (icon, launcher).
+    QGuiApplication::setDesktopFileName(QStringLiteral("tunebrook"));
     TerminationSignals termination;
     ApplyBuiltinSkin(app);
 
     const QStringList args = QApplication::arguments();
     const QString programFolder =
-        NormaliseProgramFolder(args.size() > 1 ? args.at(1) : QApplication::applicationDirPath());
+        NormaliseProgramFolder(args.size() > 1 ? DiscFolderFor(args.at(1)) : QApplication::applicationDirPath());
 
     // A second start on the same disc brings the running window to the front.
     SingleInstance instance(programFolder);

@@ -140,6 +140,7 @@ void TForm1::FormCreate() {
     // when random order was on in the last run.
     collection_->Lists().RandomOn = session_->Settings().RndPlayOn == 1;
     collection_->ScanPerformers();
+    BuildExternal();
     ScanVisPlugins();
 
     // Every run starts with the built-in skin.
@@ -522,6 +523,7 @@ void TForm1::FormClose() {
     StorePhotoSettings(s);
     CloseVideo();
     CloseVis();
+    CloseExternal();
     if (!session_->Save(CurrentRunState())) ReportSettingsWriteFailure();
     clockTimer_->stop();
 }

@@ -45,6 +45,10 @@ class TForm9;
 class SettingsTransaction;
 class TotalTimeLabel;
 class MpvPlayer;
+class MprisPlayer;
+class MprisService;
+class LauncherProgress;
+class RemoteControl;
 class VideoList;
 class VideoTab;
 class VisTab;
@@ -146,6 +150,10 @@ public:
     TotalTimeLabel* StatusLine() const { return statusLine_; }
     QToolButton* CompactToggle() const { return compactToggle_; }
     bool LayoutWarningShown() const { return layoutWarningShown_; }
+    // The desktop's media controls (MPRIS), the launcher's progress and the
+    // disc's remote control.
+    MprisService* Mpris() const { return mprisService_; }
+    RemoteControl* Remote() const { return remote_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -179,6 +187,8 @@ private:
     QWidget* BuildVis(QWidget* parent);
     void ScanVisPlugins();
     void CloseVis();
+    void BuildExternal();
+    void CloseExternal();
     void ApplyFavouritesLook();
     void ShowTrackInfoFor(const TPList& entry, bool playing);
     void SaveCopyOf(const TPList* entry, const QString& proposed);
@@ -239,6 +249,10 @@ private:
     TForm9* options_ = nullptr;
     UserSettings optionsBefore_;      // the settings when the dialog opened
     bool settingsFailureShown_ = false;
+    MprisPlayer* mprisPlayer_ = nullptr;
+    MprisService* mprisService_ = nullptr;
+    LauncherProgress* launcher_ = nullptr;
+    RemoteControl* remote_ = nullptr;
 
     bool playOnStartDone_ = false;
     bool compact_ = false;

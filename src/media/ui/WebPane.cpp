@@ -8,10 +8,13 @@ namespace tb {
 
 namespace {
 
-// The module beside the program, else where the build put it.
+// The module beside the program, where an installation puts it, else where
+// the build put it.
 TbCreateWebPane LoadModule() {
     static TbCreateWebPane create = [] {
-        const QStringList places = {QCoreApplication::applicationDirPath() + QStringLiteral("/tunebrook-web.so"),
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QStringList places = {bin + QStringLiteral("/tunebrook-web.so"),
+                                    bin + QStringLiteral("/../lib/tunebrook/tunebrook-web.so"),
                                     QStringLiteral(TB_WEB_MODULE)};
         for (const QString& path : places) {
             if (!QFileInfo::exists(path)) continue;

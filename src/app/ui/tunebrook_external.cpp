@@ -1,0 +1,40 @@
+// The main window's outside controls: the desktop's media controls over
+// MPRIS, the playing song's progress on the launcher, and the remote control
+// through the disc's remote-control library. All of them drive the player
+// with the operations of its buttons.
+#include "app/ui/tunebrook.h"
+
+#include "external/LauncherProgress.h"
+#include "external/MprisPlayer.h"
+#include "external/MprisService.h"
+#include "external/RemoteControl.h"
+
+namespace tb {
+
+void TForm1::BuildExternal() {
+    mprisPlayer_ = new MprisPlayer(*engine_, *collection_, this);
+    mprisService_ = new MprisService(*mprisPlayer_, this);
+    connect(mprisService_, &MprisService::RaiseRequested, this, [this] {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        raise();
+        activateWindow();
+    });
+    connect(mprisService_, &MprisService::QuitRequested, this, &QWidget::close);
+    mprisService_->Start();  // without a session bus the player runs without
+
+    launcher_ = new LauncherProgress(*engine_, this);
+    launcher_->Start();
+
+    remote_ = new RemoteControl(this);
+    connect(remote_, &RemoteControl::Action, this, [this](RemoteAction action) {
+        RunRemoteAction(action, *engine_, *collection_, [this] { close(); });
+    });
+    remote_->Start(session_->Layout().ProgramFolder + QStringLiteral("bin"));
+}
+
+void TForm1::CloseExternal() {
+    if (remote_) remote_->StopPolling();
+}
+
+}  // namespace tb

@@ -1,0 +1,53 @@
+#pragma once
+// The player on the session bus as an MPRIS 2 media player, so that the
+// desktop's media keys, sound menu, lock screen and phone remotes drive it:
+// the name org.mpris.MediaPlayer2.tunebrook (with ".instance<pid>" when
+// another copy holds it), the object /org/mpris/MediaPlayer2 with the root
+// and Player interfaces. Property changes are announced with
+// PropertiesChanged, jumps of the position with Seeked.
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace tb {
+
+class MprisPlayer;
+
+class MprisService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* kObjectPath = "/org/mpris/MediaPlayer2";
+    static constexpr const char* kBaseName = "org.mpris.MediaPlayer2.tunebrook";
+    static constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+
+    explicit MprisService(MprisPlayer& player, QObject* parent = nullptr);
+    ~MprisService() override;
+
+    // Publishes the player on `bus` (the session bus by default). false when
+    // there is no bus or no name could be had; the player then runs without.
+    bool Start(QDBusConnection bus = QDBusConnection::sessionBus());
+    // The bus name held, or "" before Start or when it failed.
+    const QString& ServiceName() const { return name_; }
+
+    // The metadata as D-Bus wants it (the track id as an object path).
+    static QVariantMap ToDBus(const QVariantMap& metadata);
+
+signals:
+    // The desktop asked to show the window, or to end the program.
+    void RaiseRequested();
+    void QuitRequested();
+
+private:
+    void AnnounceChanges();
+
+    MprisPlayer& player_;
+    QObject* root_;
+    QDBusConnection bus_;
+    QString name_;
+    QVariantMap announced_;
+    QTimer coalesce_;
+};
+
+}  // namespace tb

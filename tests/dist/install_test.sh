@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch folder (or, with "deb", builds the Debian
+# package and unpacks it there with dpkg -x) and checks what a desktop needs:
+# the programs, the web view module, a valid desktop entry, valid AppStream
+# metainfo, the icons at their sizes and the man pages.
+#
+#   install_test.sh BUILD_DIR [deb]
+set -euo pipefail
+build=$1
+mode=${2:-install}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "$mode" = deb ]; then
+  # Quick compression: the test build's programs are large.
+  (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/pkg" \
+      -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
+  deb=$(ls "$scratch"/pkg/tunebrook_*.deb) || fail "no package made"
+  [ "$(dpkg-deb -f "$deb" Package)" = tunebrook ] || fail "package name"
+  [ "$(dpkg-deb -f "$deb" Section)" = sound ] || fail "section"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for lib in libc6 libqt6widgets6 libqt6dbus6 libmpv2 libavcodec59 libtag1v5 libsdl2-2.0-0 libfftw3-single3 libprojectm; do
+    case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
+  done
+  dpkg -x "$deb" "$scratch/root"
+  prefix="$scratch/root/usr"
+  echo "package: $(basename "$deb"), $(du -h "$deb" | cut -f1)"
+  echo "Depends: $depends"
+else
+  cmake --install "$build" --prefix "$scratch/root/usr" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "cmake --install"; }
+  prefix="$scratch/root/usr"
+fi
+
+files=(
+  bin/tunebrook
+  bin/tunebrook-disc
+  lib/tunebrook/tunebrook-web.so
+  share/applications/tunebrook.desktop
+  share/metainfo/org.tunebrook.Tunebrook.metainfo.xml
+  share/icons/hicolor/scalable/apps/tunebrook.svg
+  share/man/man1/tunebrook.1.gz
+  share/man/man1/tunebrook-disc.1.gz
+)
+for size in 16 22 24 32 48 64 128 256 512; do
+  files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
+done
+for f in "${files[@]}"; do [ -f "$prefix/$f" ] || fail "missing $f"; done
+for f in bin/tunebrook bin/tunebrook-disc; do [ -x "$prefix/$f" ] || fail "$f is not executable"; done
+
+# Icons: each PNG has the size its folder names.
+for size in 16 22 24 32 48 64 128 256 512; do
+  got=$(file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
+  case "$got" in *"PNG image data, $size x $size"*) ;; *) fail "icon ${size}: $got" ;; esac
+done
+
+desktop-file-validate "$prefix/share/applications/tunebrook.desktop" || fail "desktop entry"
+grep -q '^MimeType=.*inode/directory;' "$prefix/share/applications/tunebrook.desktop" || fail "MimeType lacks folders"
+grep -q '^MimeType=.*audio/mpeg;.*audio/flac;' "$prefix/share/applications/tunebrook.desktop" || fail "MimeType lacks audio"
+exec_bin=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/tunebrook.desktop")
+[ -x "$prefix/bin/$exec_bin" ] || fail "Exec names $exec_bin, which is not installed"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.tunebrook.Tunebrook.metainfo.xml" || fail "metainfo"
+
+# The man pages render without warnings.
+for page in tunebrook tunebrook-disc; do
+  out=$(zcat "$prefix/share/man/man1/$page.1.gz" | groff -man -ww -Tutf8 2>&1 >/dev/null)
+  [ -z "$out" ] || fail "man page $page: $out"
+done
+
+# The installed command-line program runs from where it was put.
+"$prefix/bin/tunebrook-disc" --help | grep -q 'Usage: tunebrook-disc' || fail "tunebrook-disc --help"
+echo "$mode: ${#files[@]} files checked"
