@@ -3,6 +3,8 @@
 // fade-in, and the one message about settings that could not be written.
 #include "app/ui/tunebrook.h"
 
+#include "app/ui/TabCaptions.h"
+
 #include "collection/ui/SongListView.h"
 #include "controls/kvRunningString.h"
 #include "favourites/FavouritesList.h"
@@ -135,7 +137,10 @@ void TForm1::OptionsClosed() {
     if (videoLine.SetDirection) video->SetScrollDirection(StoredScrollDirection(s.ScrollDirectVideo));
 }
 
-void TForm1::ApplyTabButtons() { tabs_->setTabsClosable(session_->Settings().TabsBut != 0); }
+void TForm1::ApplyTabButtons() {
+    tabs_->setTabsClosable(session_->Settings().TabsBut != 0);
+    FitTabCaptions(tabs_);  // the buttons take room from the captions
+}
 
 bool TForm1::CommitSettings(const SettingsTransaction& tx) {
     if (session_->Store().Commit(tx)) return true;

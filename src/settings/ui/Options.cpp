@@ -67,6 +67,7 @@ TForm9::TForm9(UserSettings& settings, SettingsStore& store, const DiscLayout& l
 
     Navigation = new QListWidget(this);
     Navigation->setFixedWidth(140);
+    Navigation->setSpacing(2);
     for (int i = 0; i < kOptionsPageCount; ++i) Navigation->addItem(QString());
     Pages = new QStackedWidget(this);
     PlayerTabs = nullptr;
