@@ -195,6 +195,8 @@ private:
     void StorePhotoSettings(UserSettings& s) const;
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
+    // The current language's text of `key`.
+    QString Text(const char* key) const;
 
     std::unique_ptr<Session> session_;
     std::unique_ptr<Collection> collection_;
