@@ -51,6 +51,9 @@ TotalTime=Общее время звучания
 TotalTimeDis=Общее время звучания - (Отключено)
 Warn1=Выделите нужный файл курсором и повторите.
 OpenFail=Не найдена программа, которая может это открыть:
+SaveFail=Не удалось сохранить файл
+SettingsFail=Не удалось записать настройки
+MsgOk=Ok
 SaveDlgTit=Сохранить файл
 SaveDlgFil=Звуковые файлы
 AllArtAlbums=Все Альбомы Исполнителя
@@ -96,12 +99,16 @@ PhotoPum5=Сделать обоями рабочего стола
 PhotoSubPum51=Растянуть
 PhotoSubPum52=По центру
 PhotoSubPum53=Замостить
+WallpaperFail=Не удалось установить обои
+WallpaperUnreadable=Изображение не читается
+WallpaperNoService=Рабочий стол не принял обои: ни одна из известных служб не ответила
 PhotoPum6=Печать
 PhotoPum7=Порядок показа
 PhotoSubPum71=По порядку
 PhotoSubPum72=В случайном порядке
 PhotoSaveTit=Сохранить изображение.
 PhotoSaveFil=Файлы изображений
+PhotoSaveFail=Не удалось сохранить изображение
 PhotoInfoLabel=Загрузка уменьшенных изображений отключена в настройках программы, но если вы хотите загрузить их прямо сейчас, то нажмите кнопку "Загрузить уменьшенные изображения".
 PhotoLoadThumbs=Загрузить уменьшенные изображения
 
@@ -115,6 +122,9 @@ TextsSubPum41=Цвет фона
 TextsSubPum42=Цвет шрифта
 TextsSubPum43=Шрифт
 TextsPum5=Печать
+TextsSaveTit=Сохранить текст песни.
+TextsPrintJob=печать текста песни
+AllFilesFil=Все файлы
 
 //About artist
 AboutArtPage=Информация об исполнителе
@@ -122,6 +132,8 @@ BackBut=Назад
 ForwBut=Вперёд
 Browser=Открыть в браузере
 BrowserHint=Открыть страницу в браузере
+AboutArtSaveTit=Сохранить информацию об исполнителе в файл
+AboutArtPrintJob=Печать информации об исполнителе
 
 //Video
 VideoPage=Видео
@@ -175,6 +187,7 @@ FavorPum3=Проиграть список
 FavorPum4=Обновить список
 FavorPum5=Сохранить файл
 FavorPum6=Информация о песне
+FavorSaveFail=Не удалось записать файл избранного
 
 //About track dialog
 TagsDlg=Информация о трэке

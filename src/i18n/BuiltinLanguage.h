@@ -1,5 +1,5 @@
 #pragma once
-// The language table compiled into the program: Russian, 308 entries in 19
+// The language table compiled into the program: Russian, 321 entries in 19
 // groups, each group's comment line followed by its entries, one empty line
 // between groups. It has no "ver" entry.
 #include "i18n/LanguageTable.h"

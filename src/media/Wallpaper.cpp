@@ -160,14 +160,21 @@ WallpaperResult SetWallpaper(const QString& picture, WallpaperStyle style, const
     const QImage image = DecodePicture(picture);
     if (image.isNull()) {
         result.Error = QStringLiteral("the picture cannot be read");
+        result.Problem = WallpaperProblem::Unreadable;
         return result;
     }
     QDir().mkpath(userDataFolder);
     result.Error = SavePicture(image, result.CopyPath);
-    if (!result.Error.isEmpty()) return result;
+    if (!result.Error.isEmpty()) {
+        result.Problem = WallpaperProblem::CopyFailed;
+        return result;
+    }
 
     const QString previous = store.ReadString(kSettingsRoot, kPathValue).value_or(QString());
-    if (!desktop.Apply(result.CopyPath, style)) result.Error = QStringLiteral("no wallpaper service answered");
+    if (!desktop.Apply(result.CopyPath, style)) {
+        result.Error = QStringLiteral("no wallpaper service answered");
+        result.Problem = WallpaperProblem::NoService;
+    }
     // The previous copy goes when it has another name; a stored path outside
     // the user data folder is never deleted (the settings file is editable).
     if (!previous.isEmpty() && QFileInfo(previous).fileName() != QFileInfo(result.CopyPath).fileName() &&
@@ -175,7 +182,10 @@ WallpaperResult SetWallpaper(const QString& picture, WallpaperStyle style, const
         QFile::remove(previous);
     SettingsTransaction tx;
     tx.WriteString(kSettingsRoot, kPathValue, result.CopyPath);
-    if (!store.Commit(tx) && result.Error.isEmpty()) result.Error = QStringLiteral("the settings could not be written");
+    if (!store.Commit(tx) && result.Problem == WallpaperProblem::None) {
+        result.Error = QStringLiteral("the settings could not be written");
+        result.Problem = WallpaperProblem::NotStored;
+    }
     return result;
 }
 

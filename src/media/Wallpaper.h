@@ -46,9 +46,19 @@ public:
     bool ApplyWith(const QString& family, const QString& file, WallpaperStyle style);
 };
 
+// What went wrong, for the message in the user's language.
+enum class WallpaperProblem {
+    None,
+    Unreadable,  // the picture cannot be decoded
+    CopyFailed,  // the copy could not be written (Error holds the system's words)
+    NoService,   // no desktop service took the wallpaper
+    NotStored,   // the copy's path could not be written to the settings
+};
+
 struct WallpaperResult {
     QString CopyPath;   // the copy in the user data folder
     QString Error;      // empty on success
+    WallpaperProblem Problem = WallpaperProblem::None;
 };
 
 // The copy's name: the picture's base name with ".png" (every Linux desktop

@@ -14,14 +14,14 @@ struct Group {
 
 // The groups of the table, in order, with their number of entries.
 const Group kGroups[] = {
-    {"//player", 48},
+    {"//player", 51},
     {"//eq", 15},
-    {"//Photo", 29},
-    {"//Texts", 9},
-    {"//About artist", 5},
+    {"//Photo", 33},
+    {"//Texts", 12},
+    {"//About artist", 7},
     {"//Video", 15},
     {"//Visualization", 14},
-    {"//Favorite", 18},
+    {"//Favorite", 19},
     {"//About track dialog", 19},
     {"//Photo FullScreen", 18},
     {"//Eq load user preset dialog", 3},
@@ -124,10 +124,10 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
     }
-    EXPECT_EQ(table.EntryCount(), 309);
+    EXPECT_EQ(table.EntryCount(), 322);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 309) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 309 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 322) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 322 + 19 + 18);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.
@@ -149,32 +149,45 @@ TEST(BuiltinLanguageTable, FixedTextsAreExact) {
     EXPECT_EQ(tb::kBuiltinLanguageCaption, table.LookUpText("LangSubPum1"));
 }
 
-TEST(EnglishLanguageFile, DefinesTheBuiltinKeysInOrder) {
-    QFile file(QStringLiteral(TB_SOURCE_DIR "/scripts/demo-disc/English.lng"));
+// The demo disc's language files: every key of the built-in table, in its
+// groups and order, each with a text.
+class DemoLanguageFile : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
+
+TEST_P(DemoLanguageFile, DefinesTheBuiltinKeysInOrder) {
+    const auto [name, seconds] = GetParam();
+    QFile file(QStringLiteral(TB_SOURCE_DIR "/scripts/demo-disc/") + QLatin1String(name));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "saved without a byte-order mark";
 
-    tb::LanguageTable english;
-    english.LoadFromBytes(bytes);
-    EXPECT_EQ(english.Version(), 102);
-    ASSERT_GE(english.Lines().size(), 3);
-    EXPECT_TRUE(english.Lines().at(0).startsWith("//"));
-    EXPECT_EQ(english.Lines().at(1), "ver=102");
+    tb::LanguageTable table;
+    table.LoadFromBytes(bytes);
+    EXPECT_EQ(table.Version(), 102);
+    ASSERT_GE(table.Lines().size(), 3);
+    EXPECT_TRUE(table.Lines().at(0).startsWith("//"));
+    EXPECT_EQ(table.Lines().at(1), "ver=102");
 
     // After the header, the same groups and keys as the built-in table.
     QStringList comments;
-    const QList<QStringList> groups = GroupsOf(english.Lines().mid(3), &comments);
+    const QList<QStringList> groups = GroupsOf(table.Lines().mid(3), &comments);
     QStringList builtinComments;
     const QList<QStringList> builtinGroups =
         GroupsOf(tb::BuiltinLanguageTable().Lines(), &builtinComments);
     EXPECT_EQ(comments, builtinComments);
     EXPECT_EQ(groups, builtinGroups);
-    for (const QString& key : english.Keys()) {
-        EXPECT_FALSE(english.LookUpText(key).isEmpty()) << key.toStdString();
+    for (const QString& key : tb::BuiltinLanguageTable().Keys()) {
+        EXPECT_TRUE(table.HasKey(key)) << key.toStdString();
+        EXPECT_FALSE(table.LookUpText(key).isEmpty()) << key.toStdString();
     }
-    EXPECT_EQ(english.LookUpText("FsPhotoPum41"), "sec");
-    EXPECT_TRUE(english.LookUpText("WarnDlg4").endsWith(' '));
+    EXPECT_EQ(table.LookUpText("FsPhotoPum41"), QString::fromUtf8(seconds));
+    EXPECT_TRUE(table.LookUpText("WarnDlg4").endsWith(' '));
 }
+
+INSTANTIATE_TEST_SUITE_P(DemoDisc, DemoLanguageFile,
+                         ::testing::Values(std::make_pair("English.lng", "sec"), std::make_pair("German.lng", "Sek")),
+                         [](const auto& info) {
+                             const std::string file = info.param.first;
+                             return file.substr(0, file.find('.'));
+                         });
 
 }  // namespace

@@ -80,14 +80,14 @@ TEST_F(WallpaperTest, APreviousPathOutsideTheDataFolderIsNeverDeleted) {
 TEST_F(WallpaperTest, FailuresAreReported) {
     desktop.works = false;
     const WallpaperResult refused = SetWallpaper(Picture("c.png", "PNG"), WallpaperStyle::Stretch, data, store, desktop);
-    EXPECT_NE(refused.Error, QString());
+    EXPECT_EQ(refused.Problem, WallpaperProblem::NoService);
     EXPECT_TRUE(QFile::exists(refused.CopyPath));  // kept: the desktop may be set by hand
 
     desktop.works = true;
     const int asked = desktop.files.size();
     const WallpaperResult unreadable =
         SetWallpaper(disc.Write("d.jpg", "not a picture"), WallpaperStyle::Stretch, data, store, desktop);
-    EXPECT_NE(unreadable.Error, QString());
+    EXPECT_EQ(unreadable.Problem, WallpaperProblem::Unreadable);
     EXPECT_EQ(desktop.files.size(), asked);
     EXPECT_EQ(Stored(), refused.CopyPath);
 }

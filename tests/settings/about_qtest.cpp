@@ -96,7 +96,7 @@ private slots:
             language.Choose(name == QLatin1String("English") ? 1 : 0);
             TForm2 box(language);
             box.show();
-            QCOMPARE(box.windowTitle(), name == QLatin1String("English") ? QStringLiteral("About")
+            QCOMPARE(box.windowTitle(), name == QLatin1String("English") ? QStringLiteral("About Tunebrook")
                                                                           : QStringLiteral("О программе"));
             struct Text {
                 QWidget* widget;

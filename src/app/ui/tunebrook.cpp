@@ -15,6 +15,7 @@
 #include "media/ui/PhotosTab.h"
 #include "media/ui/VideoTab.h"
 #include "media/ui/VisTab.h"
+#include "media/ui/FullScreenViewer.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextsTab.h"
 #include "playback/audio/AudioLibrary.h"
@@ -28,6 +29,7 @@
 #include "settings/ui/AboutForm.h"
 #include "settings/ui/ConfirmForm.h"
 #include "settings/ui/Skin.h"
+#include "i18n/TextRole.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -42,6 +44,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -64,6 +67,8 @@ constexpr int kToolbarHeight = 79;
 constexpr int kStatusHeight = 18;
 
 bool g_terminating = false;
+// The OK button of the program's messages, in the current language.
+QString g_okText;
 
 }  // namespace
 
@@ -82,6 +87,7 @@ void TForm1::ShowMessage(const QString& text, bool error) {
     QApplication::beep();
     QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, QString(), text,
                     QMessageBox::Ok);
+    if (!g_okText.isEmpty()) box.button(QMessageBox::Ok)->setText(g_okText);
     box.exec();
 }
 
@@ -249,6 +255,8 @@ void TForm1::BuildMainMenu() {
     mainMenu_ = new SongListMenu(*collection_, this);
     mainMenu_->Attach(songList_);
     languageMenu_ = mainMenu_->Language;
+    // Language names, but for the built-in entry.
+    MarkAsData(languageMenu_);
     // The built-in skin is the only one; choosing it re-applies it and
     // remembers that no skin file is in use.
     connect(mainMenu_->SkinBuiltin, &QAction::triggered, this, [this] {
@@ -266,9 +274,7 @@ void TForm1::BuildMainMenu() {
     // A desktop with no program for them says so.
     auto open = [this](const QString& path) {
         if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
-        ShowMessage(session_->Language().Table().LookUpText(QStringLiteral("OpenFail")) + QLatin1Char('\n') +
-                        QDir::toNativeSeparators(path),
-                    false);
+        ShowMessage(Text("OpenFail") + QLatin1Char('\n') + QDir::toNativeSeparators(path), false);
     };
     auto openHelp = [this, open] {
         const QString help = session_->Layout().ProgramFolder + QStringLiteral("bin/help.htm");
@@ -311,6 +317,7 @@ void TForm1::ChooseLanguage(int index) {
 void TForm1::ApplyLanguage() {
     const LanguageTable& t = session_->Language().Table();
     player_->ApplyLanguage(t);
+    binding_->Refresh();  // the volume read-out with the new volume word
     selectors_->ApplyLanguage(t);
     favouritesTab_->ApplyLanguage(t);
     photosTab_->ApplyLanguage(t);
@@ -333,12 +340,22 @@ void TForm1::ApplyLanguage() {
     // The last items of the selectors follow the language at once.
     collection_->ApplyLanguage();
 
-    auto text = [&](const char* key) { return t.LookUpText(QLatin1String(key)); };
     static const char* const tabKeys[kTabCount] = {"PhotoPage", "TextsPage", "AboutArtPage",
                                                     "VideoPage", "VisPage", "FavorPage"};
-    for (int i = 0; i < kTabCount; ++i) tabs_->setTabText(i, text(tabKeys[i]));
+    for (int i = 0; i < kTabCount; ++i) tabs_->setTabText(i, Text(tabKeys[i]));
     FitTabCaptions(tabs_);
     UpdateStatusLine();
+    g_okText = Text("MsgOk");
+
+    // Windows and dialogs that are open take the new texts at once; the
+    // others read them when they are next shown.
+    if (fullScreen_->IsOpen()) fullScreen_->ApplyLanguage();
+    if (about_->isVisible()) about_->ShowTexts();
+    if (trackInfo_->isVisible()) trackInfo_->ApplyLanguage();
+}
+
+QString TForm1::Text(const char* key) const {
+    return session_->Language().Table().LookUpText(QLatin1String(key));
 }
 
 void TForm1::ApplySettingsToControls() {

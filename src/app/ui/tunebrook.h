@@ -211,6 +211,8 @@ private:
     void ReportSettingsWriteFailure();
     void ApplyTabButtons();
     void StartFadeIn();
+    // The current language's text of `key`.
+    QString Text(const char* key) const;
 
     std::unique_ptr<Session> session_;
     std::unique_ptr<Collection> collection_;

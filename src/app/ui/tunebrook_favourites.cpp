@@ -49,10 +49,8 @@ void TForm1::BuildFavourites() {
         return confirm_->Ask(q == FavouritesList::Question::ClearWhilePlaying ? TConfirmForm::Mode::ListPlaying
                                                                                : TConfirmForm::Mode::EntryPlaying);
     });
-    connect(&fav, &FavouritesList::SaveFailed, this, [](const QString& path) {
-        ShowMessage(QStringLiteral("The favourites file could not be written/"
-                                   "Не удалось записать файл избранного\n") + path, true);
-    });
+    connect(&fav, &FavouritesList::SaveFailed, this,
+            [this](const QString& path) { ShowMessage(Text("FavorSaveFail") + QLatin1Char('\n') + path, true); });
 
     // The list that is loaded follows the performer selector (performer scope).
     const auto followPerformer = [this] { favourites_->SetPerformerItem(collection_->Performers().Text()); };
@@ -110,20 +108,14 @@ void TForm1::SaveFavouriteFile() {
 }
 
 void TForm1::SaveCopyOf(const TPList* entry, const QString& proposed) {
-    const LanguageTable& t = session_->Language().Table();
     if (!entry) {
-        ShowMessage(t.LookUpText(QStringLiteral("Warn1")), false);
+        ShowMessage(Text("Warn1"), false);
         return;
     }
-    const QString title = t.LookUpText(QStringLiteral("SaveDlgTit"));
-    const QString filter = SaveFileFilter(t.LookUpText(QStringLiteral("SaveDlgFil")));
-    const QString target = AskSaveName(title, proposed, filter);
+    const QString target = AskSaveName(Text("SaveDlgTit"), proposed, SaveFileFilter(Text("SaveDlgFil")));
     if (target.isEmpty()) return;
     const QString error = CopySongFile(entry->Path, target);
-    if (!error.isEmpty())
-        ShowMessage(QStringLiteral("The file could not be saved/Не удалось сохранить файл\n%1\n%2")
-                        .arg(target, error),
-                    true);
+    if (!error.isEmpty()) ShowMessage(Text("SaveFail") + QStringLiteral("\n%1\n%2").arg(target, error), true);
 }
 
 }  // namespace tb

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
@@ -114,16 +115,11 @@ const QImage& TForm1::ShownPicture() const {
 
 void TForm1::SaveShownPicture() {
     if (photoAlbum_->Count() == 0 || ShownPicture().isNull()) return;
-    const LanguageTable& t = session_->Language().Table();
-    const QString target = AskSaveName(t.LookUpText(QStringLiteral("PhotoSaveTit")),
-                                       QFileInfo(photoAlbum_->CurrentPath()).fileName(),
-                                       PictureSaveFilter(t.LookUpText(QStringLiteral("PhotoSaveFil"))));
+    const QString target = AskSaveName(Text("PhotoSaveTit"), QFileInfo(photoAlbum_->CurrentPath()).fileName(),
+                                       PictureSaveFilter(Text("PhotoSaveFil")));
     if (target.isEmpty()) return;
     const QString error = SavePicture(ShownPicture(), target);
-    if (!error.isEmpty())
-        ShowMessage(QStringLiteral("The picture could not be saved/Не удалось сохранить изображение\n%1\n%2")
-                        .arg(target, error),
-                    true);
+    if (!error.isEmpty()) ShowMessage(Text("PhotoSaveFail") + QStringLiteral("\n%1\n%2").arg(target, error), true);
 }
 
 void TForm1::PrintShownPicture(QPrinter& printer) {
@@ -153,10 +149,15 @@ void TForm1::SetPictureWallpaper(WallpaperStyle style) {
     if (photoAlbum_->Count() == 0) return;
     const WallpaperResult r = SetWallpaper(photoAlbum_->CurrentPath(), style, session_->Layout().UserDataFolder,
                                            session_->Store(), *desktopWallpaper_);
-    if (!r.Error.isEmpty())
-        ShowMessage(QStringLiteral("The wallpaper could not be set/Не удалось установить обои\n%1\n%2")
-                        .arg(QFileInfo(photoAlbum_->CurrentPath()).fileName(), r.Error),
-                    true);
+    if (r.Problem == WallpaperProblem::None) return;
+    // Our own findings in the current language; a file error as the system words it.
+    const QString detail = r.Problem == WallpaperProblem::Unreadable ? Text("WallpaperUnreadable")
+                           : r.Problem == WallpaperProblem::NoService ? Text("WallpaperNoService")
+                           : r.Problem == WallpaperProblem::NotStored ? Text("SettingsFail")
+                                                                      : r.Error;
+    ShowMessage(Text("WallpaperFail") + QStringLiteral("\n%1\n%2").arg(QFileInfo(photoAlbum_->CurrentPath()).fileName(),
+                                                                      detail),
+                true);
 }
 
 void TForm1::StorePhotoSettings(UserSettings& s) const {

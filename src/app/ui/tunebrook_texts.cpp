@@ -28,8 +28,6 @@ namespace tb {
 
 namespace {
 
-const QString kAllFilesFilter = QStringLiteral("Все файлы (*)");
-
 QString PerformerFolder(const DiscLayout& layout, const QString& performer) {
     return layout.AboutPath() + QLatin1Char('/') + performer;
 }
@@ -47,10 +45,10 @@ void TForm1::BuildTexts() {
 
     TextsTab* t = textsTab_;
     connect(t->SaveItem, &QAction::triggered, this, [this, t] {
-        SaveTextDocument(*t->View->document(), QStringLiteral("Сохранить текст песни."), t->ProposedName());
+        SaveTextDocument(*t->View->document(), Text("TextsSaveTit"), t->ProposedName());
     });
     connect(t->PrintItem, &QAction::triggered, this,
-            [this, t] { PrintTextDocument(*t->View->document(), QStringLiteral("печать текста песни"), this); });
+            [this, t] { PrintTextDocument(*t->View->document(), Text("TextsPrintJob"), this); });
     connect(t->BackgroundItem, &QAction::triggered, this, [this, t] {
         const QColor c = QColorDialog::getColor(t->View->Background(), this);
         if (c.isValid()) ChangeSongTextBackground(c);
@@ -73,11 +71,10 @@ void TForm1::BuildTexts() {
     });
     connect(p, &PerformerTab::OpenOutside, this, &TForm1::OpenWithDesktop);
     connect(p->SaveItem, &QAction::triggered, this, [this, p] {
-        SaveTextDocument(*p->Text->document(), QStringLiteral("Сохранить информацию об исполнителе в файл"),
-                         collection_->Performers().Text());
+        SaveTextDocument(*p->Text->document(), Text("AboutArtSaveTit"), collection_->Performers().Text());
     });
     connect(p->PrintItem, &QAction::triggered, this, [this, p] {
-        PrintTextDocument(*p->Text->document(), QStringLiteral("Печать информации об исполнителе"), this);
+        PrintTextDocument(*p->Text->document(), Text("AboutArtPrintJob"), this);
     });
 }
 
@@ -129,20 +126,19 @@ void TForm1::ChangeSongTextFont(const QFont& font) {
 
 void TForm1::SaveTextDocument(const QTextDocument& doc, const QString& title, const QString& proposed) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString chosen = AskSaveName(title, QDir(documents).filePath(proposed), kAllFilesFilter);
+    const QString chosen =
+        AskSaveName(title, QDir(documents).filePath(proposed), Text("AllFilesFil") + QStringLiteral(" (*)"));
     if (chosen.isEmpty()) return;
     // Saved as rich text, so ".rtf" is added whatever the name ends in.
     const QString target = chosen + QStringLiteral(".rtf");
     const QString error = SaveRtfFile(doc, target);
     if (!error.isEmpty())
-        ShowMessage(QStringLiteral("The file could not be saved/Не удалось сохранить файл\n%1\n%2")
-                        .arg(QDir::toNativeSeparators(target), error),
-                    true);
+        ShowMessage(Text("SaveFail") + QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(target), error), true);
 }
 
 void TForm1::OpenWithDesktop(const QUrl& url) {
     if (QDesktopServices::openUrl(url)) return;
-    ShowMessage(session_->Language().Table().LookUpText(QStringLiteral("OpenFail")) + QLatin1Char('\n') +
+    ShowMessage(Text("OpenFail") + QLatin1Char('\n') +
                     (url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString()),
                 false);
 }

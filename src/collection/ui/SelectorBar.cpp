@@ -2,6 +2,7 @@
 
 #include "app/ui/Pictures.h"
 #include "i18n/LanguageTable.h"
+#include "i18n/TextRole.h"
 
 #include <QComboBox>
 #include <QPainter>
@@ -41,6 +42,8 @@ SelectorBar::SelectorBar(QWidget* parent) : QWidget(parent) {
     for (QComboBox* box : {PerformerBox, AlbumBox}) {
         box->setMaxVisibleItems(20);
         box->setFocusPolicy(Qt::NoFocus);
+        // Performer and album names; only the last item is the program's.
+        MarkAsData(box);
     }
     MenuButton = Button(this, 8, QStringLiteral("☰"));
     PlayFavouritesButton = Button(this, 40, QStringLiteral("★"));

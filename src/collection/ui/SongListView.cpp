@@ -271,27 +271,27 @@ void SongListView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 SongListMenu::SongListMenu(Collection& collection, QWidget* parent) : QObject(parent) {
     menu_ = new QMenu(parent);
-    Play = menu_->addMenu(QStringLiteral("Проиграть"));
+    Play = menu_->addMenu(QString());
     PlayAlbum = Play->addAction(QString());
     PlayPerformer = Play->addAction(QString());
     PlayDisc = Play->addAction(QString());
-    Favourites = menu_->addMenu(QStringLiteral("Избранное"));
+    Favourites = menu_->addMenu(QString());
     FavouritesPlay = Favourites->addAction(QString());
-    FavouritesAddChecked = Favourites->addAction(QStringLiteral("Добавить отмеченные в избранное"));
+    FavouritesAddChecked = Favourites->addAction(QString());
     FavouritesAddAlbum = Favourites->addAction(QString());
-    TrackInfo = menu_->addAction(QStringLiteral("Информация о песне"));
+    TrackInfo = menu_->addAction(QString());
     menu_->addSeparator();
-    Skin = menu_->addMenu(QStringLiteral("Скин"));
+    Skin = menu_->addMenu(QString());
     SkinLoad = Skin->addAction(QString());
     SkinLoad->setEnabled(false);
     SkinBuiltin = Skin->addAction(QString());
     menu_->addSeparator();
-    SaveFile = menu_->addAction(QStringLiteral("Сохранить файл"));
-    Settings = menu_->addAction(QStringLiteral("Настройки"));
-    Language = menu_->addMenu(QStringLiteral("Язык интерфейса"));
+    SaveFile = menu_->addAction(QString());
+    Settings = menu_->addAction(QString());
+    Language = menu_->addMenu(QString());
     menu_->addSeparator();
-    Help = menu_->addAction(QStringLiteral("Справка"));
-    About = menu_->addAction(QStringLiteral("О программе"));
+    Help = menu_->addAction(QString());
+    About = menu_->addAction(QString());
     // Commands whose parts are not built yet are shown but cannot be chosen.
     for (QAction* a : {TrackInfo, Help, About}) a->setEnabled(false);
     connect(PlayAlbum, &QAction::triggered, &collection, &Collection::PlayAlbumCommand);

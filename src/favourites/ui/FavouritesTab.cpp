@@ -215,6 +215,8 @@ void FavouritesTab::ApplyLanguage(const LanguageTable& t) {
     SaveFileItem->setText(text("FavorPum5"));
     TrackInfoItem->setText(text("FavorPum6"));
     ShowLabels();
+    // The buttons take the widths of their new captions.
+    LayOut();
 }
 
 void FavouritesTab::ShowLabels() {
@@ -248,8 +250,13 @@ void FavouritesTab::LayOut() {
     const int bottom = h - kButtonHeight - 6;
     int panelLeft, panelWidth;
     if (panelWide_) {
-        panelLeft = w - kScopeButtonWidth - 2 * kToggleWidth;
-        panelWidth = kScopeButtonWidth + kToggleWidth * 3 / 2;
+        // The scope buttons are as wide as the longer caption needs, at least
+        // their designed width.
+        const int buttons = qMax(kScopeButtonWidth - 4,
+                                 qMax(CommonButton->sizeHint().width(), PerformerButton->sizeHint().width()));
+        for (QToolButton* b : {CommonButton, PerformerButton}) b->resize(buttons, kScopeButtonHeight);
+        panelLeft = w - buttons - 4 - 2 * kToggleWidth;
+        panelWidth = buttons + 4 + kToggleWidth * 3 / 2;
     } else {
         panelLeft = w - 2 * kToggleWidth + 2;
         panelWidth = kToggleWidth + 1;

@@ -5,6 +5,7 @@
 #include "media/ui/PhotosTab.h"
 #include "media/ui/PictureView.h"
 #include "media/ui/ThumbnailStrip.h"
+#include "i18n/TextRole.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -38,6 +39,7 @@ TForm4::TForm4(PhotoAlbum& album, PhotosTab& tab, const LanguageTable& table, QW
     Caption = new QLabel(this);
     Caption->setStyleSheet(QStringLiteral("background: black; color: lime; font-weight: bold; font-size: 16px;"
                                           "padding-left: 8px;"));
+    MarkAsData(Caption);
     Caption->hide();
 
     StripPanel = new QWidget(this);
@@ -105,7 +107,7 @@ TForm4::TForm4(PhotoAlbum& album, PhotosTab& tab, const LanguageTable& table, QW
         stripFilled_ = album_.ThumbnailsOn();
         Strip->Fill(album_.Thumbnails());
     });
-    connect(&album_.Show(), &SlideShow::StateChanged, this, [this] { ApplyTexts(); });
+    connect(&album_.Show(), &SlideShow::StateChanged, this, [this] { ApplyLanguage(); });
     connect(&album_, &PhotoAlbum::OrderChanged, this,
             [this](bool random) { (random ? RandomItem : SequentialItem)->setChecked(true); });
     connect(LoadThumbsButton, &QPushButton::clicked, this, [this] {
@@ -116,7 +118,7 @@ TForm4::TForm4(PhotoAlbum& album, PhotosTab& tab, const LanguageTable& table, QW
     });
 }
 
-void TForm4::ApplyTexts() {
+void TForm4::ApplyLanguage() {
     auto text = [this](const char* key) { return table_.LookUpText(QLatin1String(key)); };
     NextItem->setText(text("FsPhotoPum1"));
     PrevItem->setText(text("FsPhotoPum2"));
@@ -143,7 +145,7 @@ void TForm4::ApplyTexts() {
 
 void TForm4::Open(QWidget* mainWindow) {
     if (album_.Count() == 0 || open_) return;
-    ApplyTexts();
+    ApplyLanguage();
     // The interval item of the tab's interval (none above 10 seconds).
     intervalGroup_->setExclusive(false);
     for (int n = 1; n <= IntervalItems.size(); ++n) IntervalItems.at(n - 1)->setChecked(n == tab_.Interval());

@@ -30,6 +30,9 @@ public:
 
     TForm4(PhotoAlbum& album, PhotosTab& tab, const LanguageTable& table, QWidget* parent = nullptr);
 
+    // Sets the menu's and the strip's texts from the current language (at
+    // every opening, and at once when the language changes while it is open).
+    void ApplyLanguage();
     // Opens on the screen of `mainWindow` when the album has pictures.
     void Open(QWidget* mainWindow);
     bool IsOpen() const { return open_; }
@@ -75,7 +78,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void ApplyTexts();
     void PointerAt(int y);
     void Layout();
 

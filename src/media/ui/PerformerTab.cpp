@@ -49,12 +49,12 @@ PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
     Text = new TextView(this, true);
     layout->addWidget(Text, 1);
 
-    // The text view's menu has fixed captions in every language.
+    // The text view's menu: the same commands as the song text's menu.
     TextMenu = new QMenu(this);
-    CopyItem = TextMenu->addAction(QStringLiteral("Копировать текст"));
-    SelectAllItem = TextMenu->addAction(QStringLiteral("Выделить всё"));
-    SaveItem = TextMenu->addAction(QStringLiteral("Сохранить текст в файл"));
-    PrintItem = TextMenu->addAction(QStringLiteral("Печать"));
+    CopyItem = TextMenu->addAction(QString());
+    SelectAllItem = TextMenu->addAction(QString());
+    SaveItem = TextMenu->addAction(QString());
+    PrintItem = TextMenu->addAction(QString());
     connect(CopyItem, &QAction::triggered, Text, &QTextEdit::copy);
     connect(SelectAllItem, &QAction::triggered, Text, &QTextEdit::selectAll);
     connect(Text, &QWidget::customContextMenuRequested, this,
@@ -146,6 +146,10 @@ void PerformerTab::ApplyLanguage(const LanguageTable& t) {
     ForwardButton->setToolTip(t.LookUpText(QStringLiteral("ForwBut")));
     BrowserButton->setText(t.LookUpText(QStringLiteral("Browser")));
     BrowserButton->setToolTip(t.LookUpText(QStringLiteral("BrowserHint")));
+    CopyItem->setText(t.LookUpText(QStringLiteral("TextsPum1")));
+    SelectAllItem->setText(t.LookUpText(QStringLiteral("TextsPum2")));
+    SaveItem->setText(t.LookUpText(QStringLiteral("TextsPum3")));
+    PrintItem->setText(t.LookUpText(QStringLiteral("TextsPum5")));
 }
 
 }  // namespace tb

@@ -77,11 +77,11 @@ PhotosTab::PhotosTab(PhotoAlbum& album, QWidget* parent) : QWidget(parent), albu
     stripGrid->addWidget(note, 0, 0);
 
     // The control strip.
-    auto* controls = new QWidget(this);
+    auto* controls = controls_ = new QWidget(this);
     controls->setFixedHeight(46);
     auto* row = new QHBoxLayout(controls);
     row->setContentsMargins(6, 2, 6, 2);
-    row->setSpacing(10);
+    row->setSpacing(6);
     auto group = [&](QList<QWidget*> widgets) {
         auto* box = new QWidget(controls);
         auto* col = new QVBoxLayout(box);
@@ -106,6 +106,8 @@ PhotosTab::PhotosTab(PhotoAlbum& album, QWidget* parent) : QWidget(parent), albu
     ViewTypeBox = new QComboBox(controls);
     ViewTypeBox->addItems({QString(), QString()});
     ViewTypeBox->setFocusPolicy(Qt::NoFocus);
+    // As wide as its longer entry in the current language.
+    ViewTypeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     StartButton = SmallButton(QStringLiteral("▶"), controls);
     PauseButton = SmallButton(QStringLiteral("❚❚"), controls);
     RunningLamp = Lamp(QColor(0x00, 0xff, 0x00), controls);
@@ -212,6 +214,15 @@ void PhotosTab::ApplyLanguage(const LanguageTable& t) {
     ColourButton->setToolTip(text("BackColHint"));
     ThumbsNote->setText(text("PhotoInfoLabel"));
     LoadThumbsButton->setText(text("PhotoLoadThumbs"));
+    // The control strip is laid out again for the new captions at once, even
+    // while the tab is not shown (its layouts would keep the old widths).
+    for (ShadowLabel* caption : labels_) {
+        caption->parentWidget()->layout()->invalidate();
+        caption->parentWidget()->layout()->activate();
+    }
+    controls_->layout()->invalidate();
+    controls_->layout()->activate();
+    FitStripPanel();
     FullScreenItem->setText(text("PhotoPum1"));
     SaveItem->setText(text("PhotoPum2"));
     ColourItem->setText(text("PhotoPum3"));
@@ -224,6 +235,23 @@ void PhotosTab::ApplyLanguage(const LanguageTable& t) {
     orderMenu_->setTitle(text("PhotoPum7"));
     SequentialItem->setText(text("PhotoSubPum71"));
     RandomItem->setText(text("PhotoSubPum72"));
+}
+
+void PhotosTab::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    FitStripPanel();
+}
+
+void PhotosTab::FitStripPanel() {
+    // The note wraps into as many lines as its language needs; the panel is
+    // the thumbnails' height, or taller while the note needs more.
+    QWidget* note = ThumbsNote->parentWidget();
+    const QMargins m = note->layout()->contentsMargins();
+    ThumbsNote->ensurePolished();
+    LoadThumbsButton->ensurePolished();
+    const int textWidth = width() - m.left() - m.right() - note->layout()->spacing() - LoadThumbsButton->sizeHint().width();
+    const int needed = ThumbsNote->heightForWidth(qMax(1, textWidth)) + m.top() + m.bottom();
+    StripPanel->setFixedHeight(qMax(kStripHeight, needed));
 }
 
 void PhotosTab::SetStripPanelShown(bool shown) {

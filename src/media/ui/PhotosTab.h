@@ -83,7 +83,11 @@ public:
 signals:
     void StripPanelToggled(bool shown);
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
+    void FitStripPanel();
     void Reloaded();
     void ShowThumbnailState();
     void ShowLamps(SlideShow::State state);
@@ -92,6 +96,7 @@ private:
     QMenu* orderMenu_ = nullptr;
     QMenu* wallpaperMenu_ = nullptr;
     QList<ShadowLabel*> labels_;
+    QWidget* controls_ = nullptr;
 };
 
 }  // namespace tb

@@ -8,6 +8,7 @@
 #include "media/VideoList.h"
 #include "playback/ui/PlayerPanel.h"
 #include "settings/UserSettings.h"
+#include "i18n/TextRole.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -145,6 +146,7 @@ VideoTab::VideoTab(VideoList& list, QWidget* videoWindow, QWidget* parent)
     TimeLabel = new QLabel(VideoTimeText(0), display_);
     TimeLabel->setGeometry(kTimePlace);
     TimeLabel->setAlignment(Qt::AlignCenter);
+    MarkAsData(TimeLabel);
     // Bold, 15 pixels, or smaller where the font's digits are too wide for
     // the time window.
     QFont timeFont = TimeLabel->font();
@@ -186,7 +188,7 @@ VideoTab::VideoTab(VideoList& list, QWidget* videoWindow, QWidget* parent)
     List->setFrameShape(QFrame::NoFrame);
 
     menu_ = new QMenu(this);
-    FullScreenItem = menu_->addAction(QStringLiteral("Во весь экран"));
+    FullScreenItem = menu_->addAction(QString());
     PlayItem = menu_->addAction(QString());
     StopItem = menu_->addAction(QString());
     PauseItem = menu_->addAction(QString());

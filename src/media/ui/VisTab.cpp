@@ -3,6 +3,7 @@
 #include "i18n/LanguageTable.h"
 #include "media/Visualisation.h"
 #include "media/ui/VisPanel.h"
+#include "i18n/TextRole.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -73,6 +74,7 @@ VisTab::VisTab(QWidget* parent) : QWidget(parent) {
     StopButton = new QPushButton(this);
     EffectsBox = new QComboBox(this);
     EffectsBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    MarkAsData(EffectsBox);
     FailedLabel = new QLabel(this);
     FailedLabel->hide();
 
@@ -80,6 +82,7 @@ VisTab::VisTab(QWidget* parent) : QWidget(parent) {
     NextItem = menu_->addAction(QString());
     PreviousItem = menu_->addAction(QString());
     effectsMenu_ = menu_->addMenu(QString());
+    MarkAsData(effectsMenu_);
     effectsGroup_ = new QActionGroup(this);
     effectsGroup_->setExclusive(true);
     RunItem = menu_->addAction(QString());

@@ -7,8 +7,10 @@
 #include "playback/ui/SaveEqPreset.h"
 #include "playback/ui/SelectEqPreset.h"
 #include "playback/ui/StandartEqPreset.h"
+#include "i18n/TextRole.h"
 
 #include <QEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -57,6 +59,7 @@ EqualiserPanel::EqualiserPanel(Equaliser& eq, SettingsStore& store, const Langua
     PresetLabel->setObjectName(QStringLiteral("EqPresetLabel"));
     PresetLabel->setGeometry(6, 3, kSize.width() - 12, 17);
     PresetLabel->setAlignment(Qt::AlignCenter);
+    MarkAsData(PresetLabel);
     QPalette lp = PresetLabel->palette();
     lp.setColor(QPalette::WindowText, kLabel);
     PresetLabel->setPalette(lp);
@@ -81,6 +84,7 @@ EqualiserPanel::EqualiserPanel(Equaliser& eq, SettingsStore& store, const Langua
         QFont f = l->font();
         f.setPixelSize(10);
         l->setFont(f);
+        MarkAsData(l);
         BandLabels[size_t(i)] = l;
     }
 
@@ -90,6 +94,8 @@ EqualiserPanel::EqualiserPanel(Equaliser& eq, SettingsStore& store, const Langua
     ResetButton = MakeButton(this, QRect(68, kButtonTop, 56, kButtonHeight));
     PresetsButton = MakeButton(this, QRect(128, kButtonTop, 64, kButtonHeight));
     CloseButton = MakeButton(this, QRect(196, kButtonTop, 58, kButtonHeight));
+    buttonFont_ = OnOffButton->font();
+    buttonFont_.setPointSizeF(QFontInfo(buttonFont_).pointSizeF());
 
     PresetsMenu = new QMenu(this);
     LoadMenu = PresetsMenu->addMenu(QString());
@@ -134,6 +140,40 @@ void EqualiserPanel::ShowSwitchState(bool on) {
     OnOffButton->setToolTip(table_.LookUpText(on ? QStringLiteral("EqOffHint") : QStringLiteral("EqOnHint")));
     OnOffButton->setIcon(QIcon(LoadPicture(on ? QStringLiteral("on") : QStringLiteral("off"))));
     OnOffButton->update();
+    LayOutButtons();
+}
+
+void EqualiserPanel::LayOutButtons() {
+    // The four buttons share the row: each as wide as its caption needs, the
+    // room left over shared out. Captions too wide together are set in a
+    // smaller font, down to the smallest that still reads well.
+    const std::array<QPushButton*, 4> buttons{OnOffButton, ResetButton, PresetsButton, CloseButton};
+    constexpr int kLeft = 6;
+    constexpr int kGap = 4;
+    constexpr qreal kSmallestPoints = 7.0;
+    const int room = kSize.width() - 2 * kLeft - int(buttons.size() - 1) * kGap;
+    QFont font = buttonFont_;
+    std::array<int, 4> widths{};
+    for (;;) {
+        int total = 0;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i]->setFont(font);
+            widths[i] = buttons[i]->sizeHint().width();
+            total += widths[i];
+        }
+        if (total <= room || font.pointSizeF() - 0.5 < kSmallestPoints) {
+            const int spare = room - total;
+            int x = kLeft;
+            for (size_t i = 0; i < buttons.size(); ++i) {
+                // Spare room (or, at the last resort, the shortfall) in equal parts.
+                const int share = spare / int(buttons.size()) + (i + 1 == buttons.size() ? spare % int(buttons.size()) : 0);
+                buttons[i]->setGeometry(x, kButtonTop, widths[i] + share, kButtonHeight);
+                x += widths[i] + share + kGap;
+            }
+            return;
+        }
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
 }
 
 void EqualiserPanel::ApplyLanguage() {
@@ -150,6 +190,7 @@ void EqualiserPanel::ApplyLanguage() {
     UserAction->setText(t("EqSubPum2"));
     SaveAction->setText(t("EqPum2"));
     DeleteAction->setText(t("EqPum3"));
+    LayOutButtons();
 }
 
 void EqualiserPanel::ToggleVisible() {

@@ -6,6 +6,7 @@
 //
 // The panel is a view of an Equaliser: sliders and label follow it, and every
 // user action goes to it. It owns the four preset dialogs.
+#include <QFont>
 #include <QWidget>
 
 #include <array>
@@ -85,9 +86,12 @@ protected:
 
 private:
     void ShowSwitchState(bool on);
+    // Places the button row for the captions of the current language.
+    void LayOutButtons();
 
     Equaliser& eq_;
     const LanguageTable& table_;
+    QFont buttonFont_;
 };
 
 }  // namespace tb

@@ -9,6 +9,7 @@
 #include "controls/kvSpectrum.h"
 #include "i18n/LanguageTable.h"
 #include "settings/UserSettings.h"
+#include "i18n/TextRole.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -110,9 +111,11 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
     kvLed1->SetPicture(LoadPictureImage(QStringLiteral("digit")));
     kvLed1->SetTransparent(true);
     kvLed1->SetText(QStringLiteral("00:00"));
+    MarkAsData(kvLed1);
 
     ArtistLabel = TextLabel(this, QPoint(88, 23), true);
     ArtistLabel->resize(155, 13);
+    MarkAsData(ArtistLabel);
     VolumeLabel = TextLabel(this, QPoint(88, 28), true);
     VolumeLabel->resize(155, 14);
     VolumeLabel->hide();
@@ -149,6 +152,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
 
     FormatLabel = TextLabel(this, QPoint(13, 56), false, kFormatPixelSize);
     FormatLabel->resize(kFormatWidth, 14);
+    MarkAsData(FormatLabel);
 
     PositionBar = new PlayerBar(this);
     PositionBar->setGeometry(10, 77, 172, 15);

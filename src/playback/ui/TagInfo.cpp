@@ -84,10 +84,10 @@ void TForm3::SetValues(const TrackInfoValues& v) {
     YearEdit->setText(v.year);
     StyleEdit->setText(v.style);
     MiscEdit->setPlainText(v.misc);
-    ApplyTexts();
+    ApplyLanguage();
 }
 
-void TForm3::ApplyTexts() {
+void TForm3::ApplyLanguage() {
     auto t = [this](const char* key) { return table_.LookUpText(QString::fromLatin1(key)); };
     setWindowTitle(t("TagsDlg"));
     MetaGroup->setTitle(t("TagsDlgMeta"));
@@ -112,7 +112,7 @@ void TForm3::ApplyTexts() {
 }
 
 void TForm3::showEvent(QShowEvent* event) {
-    ApplyTexts();
+    ApplyLanguage();
     QDialog::showEvent(event);
 }
 

@@ -26,6 +26,8 @@ public:
     void Clear();
     void SetValues(const TrackInfoValues& values);
     const TrackInfoValues& Values() const { return values_; }
+    // Sets every text from the language table (done at each showing).
+    void ApplyLanguage();
 
     QLineEdit* PathEdit;
     QGroupBox* MetaGroup;
@@ -40,7 +42,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void ApplyTexts();
 
     const LanguageTable& table_;
     TrackInfoValues values_;
