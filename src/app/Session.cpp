@@ -73,17 +73,19 @@ Session::RestoreTarget Session::RestorePlayback() {
 }
 
 std::optional<int> Session::RestoredPerformerRow(const QStringList& items) {
-    if (RestoreStage != 2 || (settings_.RestoreArtStat != 1 && settings_.RestorePlay != 1))
-        return std::nullopt;
+    // Only the first listings after start restore, whether or not the option
+    // was on then (the options dialog may switch it on later in the run).
+    if (RestoreStage != 2) return std::nullopt;
     RestoreStage = 1;
+    if (settings_.RestoreArtStat != 1 && settings_.RestorePlay != 1) return std::nullopt;
     const auto name = store_.ReadString(layout_.OptionsKey(), QStringLiteral("ArtPos"));
     return CollectionScanner::RestoredRow(items, name.value_or(QString()));
 }
 
 std::optional<int> Session::RestoredAlbumRow(const QStringList& items) {
-    if (RestoreStage != 1 || (settings_.RestoreArtStat != 1 && settings_.RestorePlay != 1))
-        return std::nullopt;
+    if (RestoreStage != 1) return std::nullopt;
     RestoreStage = 0;
+    if (settings_.RestoreArtStat != 1 && settings_.RestorePlay != 1) return std::nullopt;
     const auto name = store_.ReadString(layout_.OptionsKey(), QStringLiteral("AlbPos"));
     return CollectionScanner::RestoredRow(items, name.value_or(QString()));
 }

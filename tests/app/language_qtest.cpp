@@ -37,6 +37,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
@@ -131,6 +132,8 @@ struct MarkWalk {
                 for (int i = 0; i < c->count(); ++i) Check(w, "list item", c->itemText(i));
             } else if (auto* t = qobject_cast<QTabWidget*>(w)) {
                 for (int i = 0; i < t->count(); ++i) Check(w, "tab", t->tabText(i));
+            } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+                for (int i = 0; i < list->count(); ++i) Check(w, "list item", list->item(i)->text());
             }
         }
     }

@@ -29,7 +29,7 @@ const Group kGroups[] = {
     {"//Eq load standart preset dialog", 3},
     {"//Eq Delete preset dialog", 3},
     {"//Confirm ", 6},
-    {"//Settings dialog", 83},
+    {"//Settings dialog", 84},
     {"//About", 10},
     {"//Splash", 1},
     {"//Warning dialog", 5},
@@ -124,17 +124,17 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
     }
-    EXPECT_EQ(table.EntryCount(), 321);
+    EXPECT_EQ(table.EntryCount(), 322);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 321) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 321 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 322) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 322 + 19 + 18);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.
     EXPECT_EQ(groups.at(0).first(), "volume");
     EXPECT_EQ(groups.at(0).last(), "Browse");
     EXPECT_EQ(groups.at(15).at(65), "SettDlgVideoPls");
-    EXPECT_EQ(groups.at(15).last(), "SettDlgCan");
+    EXPECT_EQ(groups.at(15).last(), "SettWriteFail");
     EXPECT_EQ(groups.at(18), (QStringList{"WarnDlg1", "WarnDlg2", "WarnDlg3", "WarnDlg4", "WarnDlg5"}));
 }
 

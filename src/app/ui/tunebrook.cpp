@@ -134,6 +134,7 @@ void TForm1::FormCreate() {
     BuildPhotos();
     ConnectVideo();
     BuildTexts();
+    BuildOptions();
 
     // The language submenu, then the language: the table is loaded (with the
     // old-version warning when due) and the window captioned from it.
@@ -468,6 +469,7 @@ void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!shown_) {
         shown_ = true;
+        StartFadeIn();
         FormShow();
     }
 }
@@ -548,7 +550,7 @@ void TForm1::FormClose() {
     CloseVideo();
     CloseVis();
     CloseExternal();
-    session_->Save(CurrentRunState());  // a store that cannot be written is not reported
+    if (!session_->Save(CurrentRunState())) ReportSettingsWriteFailure();
     clockTimer_->stop();
 }
 

@@ -41,6 +41,8 @@ class TConfirmForm;
 class TextsTab;
 class TForm2;
 class TForm3;
+class TForm9;
+class SettingsTransaction;
 class TotalTimeLabel;
 class MpvPlayer;
 class MprisPlayer;
@@ -96,6 +98,12 @@ public:
     EqualiserPanel* EqPanel() const { return equaliserPanel_; }
     TForm2* About() const { return about_; }
     TForm3* TrackInfoDialog() const { return trackInfo_; }
+    // The options dialog; `page` >= 0 is stored as the page to show first
+    // (the photo menus open the Photo page).
+    TForm9* OptionsDialog() const { return options_; }
+    void OpenOptions(int page = -1);
+    // Writes single settings at once; a write that fails is reported once a run.
+    bool CommitSettings(const SettingsTransaction& tx);
     // The track information of the selected song (the menu command).
     void ShowTrackInfo();
     // The track information of the playing song (a double click on the
@@ -152,6 +160,7 @@ protected:
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
 
 private:
     void FormCreate();
@@ -195,6 +204,13 @@ private:
     void StorePhotoSettings(UserSettings& s) const;
     RunState CurrentRunState() const;
     static void ShowMessage(const QString& text, bool error);
+    void BuildOptions();
+    void ApplyOptions();
+    void ApplyColours();
+    void OptionsClosed();
+    void ReportSettingsWriteFailure();
+    void ApplyTabButtons();
+    void StartFadeIn();
     // The current language's text of `key`.
     QString Text(const char* key) const;
 
@@ -232,6 +248,9 @@ private:
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
     QTimer* clockTimer_ = nullptr;
+    TForm9* options_ = nullptr;
+    UserSettings optionsBefore_;      // the settings when the dialog opened
+    bool settingsFailureShown_ = false;
     MprisPlayer* mprisPlayer_ = nullptr;
     MprisService* mprisService_ = nullptr;
     LauncherProgress* launcher_ = nullptr;

@@ -12,6 +12,7 @@
 #include "media/ui/PhotosTab.h"
 #include "media/ui/PictureView.h"
 #include "playback/PlaybackEngine.h"
+#include "settings/Options.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>
@@ -99,9 +100,9 @@ void TForm1::BuildPhotos() {
     for (int i = 0; i < 3; ++i)
         for (QAction* item : {photosTab_->WallpaperItems[i], fullScreen_->WallpaperItems[i]})
             connect(item, &QAction::triggered, this, [this, i] { SetPictureWallpaper(styles[i]); });
-    // The options dialog is not part of this program yet.
-    photosTab_->OptionsItem->setEnabled(false);
-    fullScreen_->OptionsItem->setEnabled(false);
+    // Their options commands open the options dialog at the Photo page.
+    for (QAction* options : {photosTab_->OptionsItem, fullScreen_->OptionsItem})
+        connect(options, &QAction::triggered, this, [this] { OpenOptions(int(OptionsPage::Photo)); });
 }
 
 QWidget* TForm1::PictureDialogParent() {
@@ -137,10 +138,7 @@ void TForm1::ChangePictureBackground(const QColor& colour) {
     if (fullScreen_->IsOpen()) fullScreen_->View->SetBackground(colour);
     SettingsTransaction tx;
     tx.WriteInteger(session_->Layout().ColorKey(), QStringLiteral("BCPicture"), s.BCPicture);
-    if (!session_->Store().Commit(tx))
-        ShowMessage(QStringLiteral("The settings could not be written/Не удалось записать настройки\n") +
-                        session_->Store().FilePath(),
-                    true);
+    CommitSettings(tx);
 }
 
 void TForm1::SetDesktopWallpaper(std::unique_ptr<DesktopWallpaper> desktop) {

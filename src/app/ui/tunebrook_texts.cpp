@@ -99,10 +99,7 @@ void TForm1::ChangeSongTextBackground(const QColor& colour) {
     // Written at once, not at exit.
     SettingsTransaction tx;
     tx.WriteInteger(session_->Layout().ColorKey(), QStringLiteral("BCTextSongs"), value);
-    if (!session_->Store().Commit(tx))
-        ShowMessage(QStringLiteral("The settings could not be written/Не удалось записать настройки\n") +
-                        QDir::toNativeSeparators(session_->Store().FilePath()),
-                    true);
+    CommitSettings(tx);
 }
 
 void TForm1::ChangeSongTextColour(const QColor& colour) {

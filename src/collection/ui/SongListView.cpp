@@ -293,7 +293,7 @@ SongListMenu::SongListMenu(Collection& collection, QWidget* parent) : QObject(pa
     Help = menu_->addAction(QString());
     About = menu_->addAction(QString());
     // Commands whose parts are not built yet are shown but cannot be chosen.
-    for (QAction* a : {TrackInfo, Settings, Help, About}) a->setEnabled(false);
+    for (QAction* a : {TrackInfo, Help, About}) a->setEnabled(false);
     connect(PlayAlbum, &QAction::triggered, &collection, &Collection::PlayAlbumCommand);
     connect(PlayPerformer, &QAction::triggered, &collection, &Collection::PlayPerformerCommand);
     connect(PlayDisc, &QAction::triggered, &collection, &Collection::PlayDiscCommand);

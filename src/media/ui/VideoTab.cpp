@@ -232,18 +232,22 @@ VideoTab::~VideoTab() {
 }
 
 void VideoTab::ApplySettings(const UserSettings& s) {
+    ApplyLook(s);
+    kvRunningString2->SetSpeedScroll(s.ScrollSpeedVideo);
+    kvRunningString2->SetScrollDirection(StoredScrollDirection(s.ScrollDirectVideo));
+    list_.SetVolume(s.VolumeVideo);
+}
+
+void VideoTab::ApplyLook(const UserSettings& s) {
     List->SetLook(SongListLook::Of(s.CheckboxVid, s.numerationVid, false, s.FColorVideoList, s.PlayColorVid,
                                    s.DisabledVideoColor));
     kvRunningString2->SetFontColor1(Rgb(s.KovColorVideo));
     kvRunningString2->SetFontColor2(Rgb(s.TittleVideoColor));
     kvRunningString2->SetFontColor3(Rgb(s.TittleVideoColor));
     kvRunningString2->SetFontColor4(Rgb(s.KovColorVideo));
-    kvRunningString2->SetSpeedScroll(s.ScrollSpeedVideo);
-    kvRunningString2->SetScrollDirection(StoredScrollDirection(s.ScrollDirectVideo));
     QPalette pal = TimeLabel->palette();
     pal.setColor(QPalette::WindowText, Rgb(s.TimeVideoColor));
     TimeLabel->setPalette(pal);
-    list_.SetVolume(s.VolumeVideo);
 }
 
 void VideoTab::ApplyLanguage(const LanguageTable& t) {

@@ -80,6 +80,8 @@ public:
 
     // The list's look, the title and time colours, the scroll speed and kind.
     void ApplySettings(const UserSettings& s);
+    // Only the list's look and the colours of the title line and time.
+    void ApplyLook(const UserSettings& s);
     void ApplyLanguage(const LanguageTable& t);
 
     QWidget* VideoWindow() const { return video_; }

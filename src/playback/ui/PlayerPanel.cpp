@@ -182,6 +182,15 @@ PlayerPanel::PlayerPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void PlayerPanel::ApplySettings(const UserSettings& s) {
+    ApplyColours(s);
+    ShowMeterMode(s.SpectrumRect, false);
+    kvRunningString1->SetSpeedScroll(s.ScrollSpeed);
+    kvRunningString1->SetScrollDirection(StoredScrollDirection(s.ScrollDirect));
+    VolumeBar->setValue(qBound(0, s.VolumeLevel, 100));
+    ShowModes(s.EqOn, s.PlayLoopOn, s.RndPlayOn == 1);
+}
+
+void PlayerPanel::ApplyColours(const UserSettings& s) {
     // The level meters share the spectrum's colours.
     for (TkvMeter* meter : std::initializer_list<TkvMeter*>{kvSpectrum1, kvLevel1, kvLevel2}) {
         meter->SetActiveMinColor(Rgb(s.spectrumColorLow1));
@@ -194,7 +203,6 @@ void PlayerPanel::ApplySettings(const UserSettings& s) {
         meter->SetShowPeaks(s.Peaks);
         meter->SetShowInactive(s.ShowInactive);
     }
-    ShowMeterMode(s.SpectrumRect, false);
 
     SetTextColor(ArtistLabel, Rgb(s.ArtistColor));
     SetTextColor(VolumeLabel, Rgb(s.VolumeColor));
@@ -204,10 +212,6 @@ void PlayerPanel::ApplySettings(const UserSettings& s) {
     kvRunningString1->SetFontColor2(Rgb(s.ArtistColor));
     kvRunningString1->SetFontColor3(Rgb(s.TittleColor));
     kvRunningString1->SetFontColor4(Rgb(s.KovColor));
-    kvRunningString1->SetSpeedScroll(s.ScrollSpeed);
-    kvRunningString1->SetScrollDirection(StoredScrollDirection(s.ScrollDirect));
-    VolumeBar->setValue(qBound(0, s.VolumeLevel, 100));
-    ShowModes(s.EqOn, s.PlayLoopOn, s.RndPlayOn == 1);
 }
 
 void PlayerPanel::ShowModes(bool eqOn, bool loopOn, bool randomOn) {

@@ -51,6 +51,8 @@ public:
 
     // Colours, meter options and scroll settings of the user.
     void ApplySettings(const UserSettings& s);
+    // Only the colours and the meters' peak and inactive options.
+    void ApplyColours(const UserSettings& s);
     void ApplyLanguage(const LanguageTable& t);
     // Cuts the controls' backgrounds from the display picture (first showing).
     void GiveBackgrounds();

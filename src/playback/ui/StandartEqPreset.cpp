@@ -1,6 +1,7 @@
 #include "playback/ui/StandartEqPreset.h"
 
 #include "i18n/LanguageTable.h"
+#include "i18n/TextRole.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -12,6 +13,7 @@ namespace tb {
 QListWidget* LayOutPresetList(QDialog* dialog, QPushButton* first, QPushButton* second) {
     auto* list = new QListWidget(dialog);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    MarkAsData(list);  // preset names
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(first);
