@@ -152,8 +152,11 @@ void TForm1::ReportSettingsWriteFailure() {
     // Once a run: the settings stay as set until the program ends.
     if (settingsFailureShown_) return;
     settingsFailureShown_ = true;
+    // The store says why when it knows (a settings file that is not a
+    // regular file is refused, never replaced).
+    const QString& why = session_->Store().LastError();
     ShowMessage(session_->Language().Table().LookUpText(QStringLiteral("SettWriteFail")) + QLatin1Char('\n') +
-                    QDir::toNativeSeparators(session_->Store().FilePath()),
+                    (why.isEmpty() ? QDir::toNativeSeparators(session_->Store().FilePath()) : why),
                 true);
 }
 
