@@ -114,7 +114,8 @@ private slots:
             QCOMPARE(messages_.size(), 1);
             QVERIFY(messages_.first().startsWith("Вы используете старую версию файла локализации Old.lng, "));
             QCOMPARE(TabTexts(*w).first(), QStringLiteral("Old photos"));
-            QCOMPARE(TabTexts(*w).at(1), QString());  // a key the file lacks is empty
+            // A key the file lacks comes from the built-in table.
+            QCOMPARE(TabTexts(*w).at(1), QStringLiteral("Тексты"));
             // Back to the built-in table.
             w->LanguageMenuWidget()->actions().at(0)->trigger();
             QCOMPARE(TabTexts(*w).first(), QStringLiteral("Фото"));

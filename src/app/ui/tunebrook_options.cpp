@@ -156,7 +156,8 @@ void TForm1::ReportSettingsWriteFailure() {
     // regular file is refused, never replaced).
     const QString& why = session_->Store().LastError();
     ShowMessage(session_->Language().Table().LookUpText(QStringLiteral("SettWriteFail")) + QLatin1Char('\n') +
-                    (why.isEmpty() ? QDir::toNativeSeparators(session_->Store().FilePath()) : why),
+                    (why.isEmpty() ? QString() : why + QLatin1Char('\n')) +
+                    QDir::toNativeSeparators(session_->Store().FilePath()),
                 true);
 }
 
