@@ -26,6 +26,7 @@
 #include "settings/AboutInfo.h"
 #include "settings/ui/AboutForm.h"
 #include "settings/ui/ConfirmForm.h"
+#include "settings/ui/Options.h"
 
 #include "../media/picture_fixtures.h"
 #include "AudioFixtures.h"
@@ -40,6 +41,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QStackedWidget>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -177,15 +180,17 @@ struct FitWalk {
     }
 
     void Combo(const QComboBox* c) {
-        int longest = 0;
-        QString text;
+        // Every item must fit the text area: the box less its frame, padding
+        // and drop-down arrow.
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        const int room =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
         for (int i = 0; i < c->count(); ++i) {
-            const int w = c->fontMetrics().horizontalAdvance(c->itemText(i));
-            if (w > longest) longest = w, text = c->itemText(i);
+            const int needed = c->fontMetrics().horizontalAdvance(c->itemText(i));
+            if (HasLetter(c->itemText(i)) && needed > room) Add(c, c->itemText(i), needed, room);
         }
-        // The text area: the box less its frame, padding and drop-down arrow.
-        const int needed = longest + 32;
-        if (HasLetter(text) && needed > c->width()) Add(c, text, needed, c->width());
     }
 
     void Window(QWidget* root) {
@@ -285,6 +290,21 @@ class LanguageTest : public QObject {
             visit(confirm);
             confirm->hide();
         }
+        // The options dialog, page by page and tab by tab.
+        w.OpenOptions();
+        TForm9* options = w.OptionsDialog();
+        QVERIFY(options->isVisible());
+        for (int page = 0; page < options->Pages->count(); ++page) {
+            options->Navigation->setCurrentRow(page);
+            options->Pages->setCurrentIndex(page);
+            auto* tabs = options->Pages->currentWidget()->findChild<QTabWidget*>();
+            for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+                if (tabs) tabs->setCurrentIndex(tab);
+                Settle();
+                visit(options);
+            }
+        }
+        options->reject();
         w.SongList()->selectionModel()->clear();
         w.SongList()->setCurrentIndex(w.SongList()->model()->index(0, 0));
         w.ShowTrackInfo();
@@ -365,6 +385,7 @@ private slots:
         QCOMPARE(messages.texts.size(), 4);
         for (const QString& m : messages.texts) walk.Check(w.get(), "message", m);
 
+        walk.unmarked.removeDuplicates();
         if (!walk.unmarked.isEmpty()) qWarning().noquote() << walk.unmarked.join(QLatin1Char('\n'));
         QVERIFY2(walk.unmarked.isEmpty(), "texts that do not come from the language table");
 

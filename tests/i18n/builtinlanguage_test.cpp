@@ -14,7 +14,7 @@ struct Group {
 
 // The groups of the table, in order, with their number of entries.
 const Group kGroups[] = {
-    {"//player", 51},
+    {"//player", 50},
     {"//eq", 15},
     {"//Photo", 33},
     {"//Texts", 12},
@@ -124,10 +124,10 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
     }
-    EXPECT_EQ(table.EntryCount(), 322);
+    EXPECT_EQ(table.EntryCount(), 321);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 322) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 322 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 321) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 321 + 19 + 18);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.

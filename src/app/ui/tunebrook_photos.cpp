@@ -150,10 +150,14 @@ void TForm1::SetPictureWallpaper(WallpaperStyle style) {
     const WallpaperResult r = SetWallpaper(photoAlbum_->CurrentPath(), style, session_->Layout().UserDataFolder,
                                            session_->Store(), *desktopWallpaper_);
     if (r.Problem == WallpaperProblem::None) return;
+    // The wallpaper is set; only its copy's path was not kept in the settings.
+    if (r.Problem == WallpaperProblem::NotStored) {
+        ReportSettingsWriteFailure();
+        return;
+    }
     // Our own findings in the current language; a file error as the system words it.
-    const QString detail = r.Problem == WallpaperProblem::Unreadable ? Text("WallpaperUnreadable")
+    const QString detail = r.Problem == WallpaperProblem::Unreadable  ? Text("WallpaperUnreadable")
                            : r.Problem == WallpaperProblem::NoService ? Text("WallpaperNoService")
-                           : r.Problem == WallpaperProblem::NotStored ? Text("SettingsFail")
                                                                       : r.Error;
     ShowMessage(Text("WallpaperFail") + QStringLiteral("\n%1\n%2").arg(QFileInfo(photoAlbum_->CurrentPath()).fileName(),
                                                                       detail),

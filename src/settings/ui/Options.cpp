@@ -63,7 +63,9 @@ TForm9::TForm9(UserSettings& settings, SettingsStore& store, const DiscLayout& l
                const LanguageTable& language, QWidget* parent)
     : QDialog(parent), settings_(settings), store_(store), layout_(layout), language_(language) {
     setWindowModality(Qt::WindowModal);
-    setFixedSize(600, 430);
+    // The designed size; a language whose captions are longer widens it (the
+    // layout's minimum size holds).
+    resize(600, 430);
 
     Navigation = new QListWidget(this);
     Navigation->setFixedWidth(140);
