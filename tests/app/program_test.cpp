@@ -52,9 +52,14 @@ public:
         return WaitForExit(20000);
     }
     // Starts the program, lets it come up, then ends it with `signal`.
+    // The signal comes once the program has reached its own code (it answers
+    // on its socket only after its signal handlers are in place): a loaded
+    // machine may take seconds to get that far, and a signal before it ends
+    // any program the hard way.
     int RunAndSignal(int signal) {
         if (!Start()) return -1000;
-        QThread::msleep(1500);
+        if (!WaitUntilAnswering()) return -1001;
+        QThread::msleep(300);
         return Signal(signal);
     }
     // The socket on which the program's copy for this disc answers later starts.
