@@ -50,18 +50,20 @@ TEST(SlideShow, TicksFollowTheTimerAndANewIntervalAppliesAtOnce) {
     int ticks = 0;
     QObject::connect(&show, &SlideShow::Tick, [&] { ++ticks; });
     show.SetIntervalSeconds(1);
-    show.Start(3);
+    // The clock starts before the timer so that a busy machine can only make
+    // the wait look longer, never shorter; the limits are for a hung timer.
     QElapsedTimer clock;
     clock.start();
-    while (ticks < 1 && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    show.Start(3);
+    while (ticks < 1 && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(ticks, 1);
     EXPECT_GE(clock.elapsed(), 900);
     // Set while running: the next tick comes after the new interval.
+    clock.restart();
     show.SetIntervalSeconds(2);
     EXPECT_TRUE(show.Timer().isActive());
     EXPECT_EQ(show.Timer().interval(), 2000);
-    clock.restart();
-    while (ticks < 2 && clock.elapsed() < 4000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (ticks < 2 && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(ticks, 2);
     EXPECT_GE(clock.elapsed(), 1900);
 }
