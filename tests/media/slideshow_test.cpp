@@ -51,13 +51,14 @@ TEST(SlideShow, TicksFollowTheTimerAndANewIntervalAppliesAtOnce) {
     QObject::connect(&show, &SlideShow::Tick, [&] { ++ticks; });
     show.SetIntervalSeconds(1);
     // The clock starts before the timer so that a busy machine can only make
-    // the wait look longer, never shorter; the limits are for a hung timer.
+    // the wait look longer; the timer is a coarse one, which may fire up to
+    // 5 % early. The upper limits are for a hung timer.
     QElapsedTimer clock;
     clock.start();
     show.Start(3);
     while (ticks < 1 && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(ticks, 1);
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), 940);
     // Set while running: the next tick comes after the new interval.
     clock.restart();
     show.SetIntervalSeconds(2);
@@ -65,7 +66,7 @@ TEST(SlideShow, TicksFollowTheTimerAndANewIntervalAppliesAtOnce) {
     EXPECT_EQ(show.Timer().interval(), 2000);
     while (ticks < 2 && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_EQ(ticks, 2);
-    EXPECT_GE(clock.elapsed(), 1900);
+    EXPECT_GE(clock.elapsed(), 1880);
 }
 
 }  // namespace
