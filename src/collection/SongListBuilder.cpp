@@ -73,13 +73,25 @@ constexpr qint64 kBatchNs = 20'000'000;
 
 }  // namespace
 
+namespace {
+
+// A measuring stream's length, held as a single-precision number of seconds,
+// then rounded to ms.
+qint64 LengthMs(AudioLibrary::Handle h) {
+    using namespace AudioLibrary;
+    const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
+    return seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
+}
+
+}  // namespace
+
 qint64 AudioFileMs(const QString& path) {
     using namespace AudioLibrary;
     const Handle h = StreamCreateFile(path, STREAM_DECODE | UNICODE_FLAG);
     if (!h) return -1;
-    const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
+    const qint64 ms = LengthMs(h);
     StreamFree(h);
-    return seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
+    return ms;
 }
 
 QString DurationText(qint64 ms) { return QStringLiteral(" ") + FormatTime(2, ms); }
@@ -199,11 +211,7 @@ void SongListBuild::State::Measure(Task& t) const {
         const Handle h = StreamCreateFile(path, STREAM_DECODE | UNICODE_FLAG);
         if (!h) return;
         opened = true;
-        if (Options.AllTime) {
-            // Held as a single-precision number of seconds, then rounded to ms.
-            const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
-            ms = seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
-        }
+        if (Options.AllTime) ms = LengthMs(h);
         if (title && Options.NameFromTag) *title = ChannelGetTags(h, "%TITL");
         StreamFree(h);
     };
