@@ -11,6 +11,11 @@
 //
 // The disc is generated once into TB_BENCH_CACHE/collection: a few dozen
 // songs made by the ffmpeg command line, hard-linked under 10,000 names.
+//
+// With --scale the disc has 100,000 songs (100 performers of 10 albums of 100
+// songs, in TB_BENCH_CACHE/collection-100000) and only part 2 runs, twice,
+// with the resident memory after each build and the peak of the process
+// (goals: no gap over 50 ms, memory under 300 MB).
 // Build in Release: cmake -B build/release -DCMAKE_BUILD_TYPE=Release ...
 #include "app/Session.h"
 #include "collection/Collection.h"
@@ -22,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,8 +48,18 @@ namespace {
 using namespace tb;
 
 const QString kCache = QStringLiteral(TB_BENCH_CACHE) + "/collection";
-const QString kDisc = kCache + "/disc";
-constexpr int kPerformers = 10, kAlbumsEach = 10, kSongsEach = 100;
+QString kDisc = kCache + "/disc";
+int kPerformers = 10, kAlbumsEach = 10, kSongsEach = 100;
+
+// A field of /proc/self/status in kB, -1 when not there.
+long StatusKb(const char* name) {
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray key = QByteArray(name) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -175,6 +191,66 @@ double FfprobeEach(const std::vector<QString>& files, int sample) {
     return total / sample * double(files.size());
 }
 
+// 2. The whole-disc list built through the Collection into a shown view,
+// `runs` times; with `memory` the resident memory after each.
+void WindowBuild(bool memory, int runs = 1) {
+    std::printf("\n2. Event loop during the build into the song list view\n");
+    const QString settings = kCache + "/settings.json";
+    QFile::remove(settings);
+    tb::Session session(kDisc, settings);
+    session.Load();
+    session.StartLanguage();
+    tb::Collection collection(session);
+    tb::SongListView view(collection);
+    view.resize(258, 299);
+    view.show();
+    collection.ScanPerformers();
+    collection.WaitForBuild();
+    if (memory) std::printf("   resident memory before:            %8.1f MB\n", StatusKb("VmRSS") / 1024.0);
+    bool done = false;
+    QObject::connect(&collection, &tb::Collection::BuildFinished, [&] { done = true; });
+    for (int run = 0; run < runs; ++run) {
+        if (run > 0) {   // another performer first, so the whole disc is listed anew
+            done = false;
+            collection.PerformerPicked(0);
+            while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+        double maxGap = 0, last = 0, t0 = 0;
+        int turns = 0;
+        done = false;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const double t = Now();
+            if (last > 0) maxGap = std::max(maxGap, t - last);
+            if (last > 0 && t - last > 0.050)
+                std::printf("   a gap of %.1f ms, %.3f s into the build, at %d rows\n", (t - last) * 1000,
+                            last - t0, view.Model()->rowCount());
+            last = t;
+            ++turns;
+        });
+        t0 = Now();
+        collection.PerformerPicked(int(collection.Performers().Items.size()) - 1);   // the whole disc
+        last = Now();
+        ticker.start();
+        while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        ticker.stop();
+        const double total = Now() - t0;
+        if (runs > 1) std::printf("   run %d\n", run + 1);
+        std::printf("   rows in the view:                  %d\n", view.Model()->rowCount());
+        std::printf("   build time in the window:          %8.3f s\n", total);
+        std::printf("   event-loop turns:                  %d\n", turns);
+        std::printf("   longest gap between turns:         %8.1f ms  (goal <= 50)   %s\n", maxGap * 1000,
+                    maxGap <= 0.050 ? "ok" : "MISSED");
+        if (memory)
+            std::printf("   resident memory after:             %8.1f MB  (goal < 300)   %s\n", StatusKb("VmRSS") / 1024.0,
+                        StatusKb("VmRSS") < 300 * 1024 ? "ok" : "MISSED");
+    }
+    if (memory)
+        std::printf("   peak resident memory (process):    %8.1f MB  (goal < 300)   %s\n", StatusKb("VmHWM") / 1024.0,
+                    StatusKb("VmHWM") < 300 * 1024 ? "ok" : "MISSED");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,11 +260,21 @@ int main(int argc, char** argv) {
         std::printf("collection_bench: ffmpeg and ffprobe are needed\n");
         return 1;
     }
+    const bool scale = app.arguments().contains("--scale");
+    if (scale) {
+        kPerformers = 100;
+        kDisc = kCache + "-100000/disc";
+    }
     std::printf("Disc in %s (made once)\n", qPrintable(kDisc));
     const std::vector<QString> files = MakeDisc();
     if (files.size() != size_t(kPerformers * kAlbumsEach * kSongsEach)) {
         std::printf("collection_bench: could not make the disc\n");
         return 1;
+    }
+    if (scale) {
+        std::printf("%zu songs\n", files.size());
+        WindowBuild(true, 2);
+        return 0;
     }
     const int cores = QThread::idealThreadCount();
     if (app.arguments().contains("--build-only")) {   // for profiling the builder alone
@@ -224,42 +310,6 @@ int main(int argc, char** argv) {
     std::printf("   ours / TagLib:  %.2f x  (goal <= 2)   %s\n", ours / taglib, ours / taglib <= 2 ? "ok" : "MISSED");
     std::printf("   ffprobe / ours: %.1f x  (goal >= 5)   %s\n", ffprobe / ours, ffprobe / ours >= 5 ? "ok" : "MISSED");
 
-    // 2. The same list built through the Collection into a shown view.
-    std::printf("\n2. Event loop during the build into the song list view\n");
-    const QString settings = kCache + "/settings.json";
-    QFile::remove(settings);
-    tb::Session session(kDisc, settings);
-    session.Load();
-    session.StartLanguage();
-    tb::Collection collection(session);
-    tb::SongListView view(collection);
-    view.resize(258, 299);
-    view.show();
-    collection.ScanPerformers();
-    collection.WaitForBuild();
-    double maxGap = 0, last = 0;
-    int turns = 0;
-    bool done = false;
-    QObject::connect(&collection, &tb::Collection::BuildFinished, [&] { done = true; });
-    QTimer ticker;
-    ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const double t = Now();
-        if (last > 0) maxGap = std::max(maxGap, t - last);
-        last = t;
-        ++turns;
-    });
-    const double t0 = Now();
-    collection.PerformerPicked(int(collection.Performers().Items.size()) - 1);   // the whole disc
-    last = Now();
-    ticker.start();
-    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    ticker.stop();
-    const double total = Now() - t0;
-    std::printf("   rows in the view:                  %d\n", view.Model()->rowCount());
-    std::printf("   build time in the window:          %8.3f s\n", total);
-    std::printf("   event-loop turns:                  %d\n", turns);
-    std::printf("   longest gap between turns:         %8.1f ms  (goal <= 50)   %s\n", maxGap * 1000,
-                maxGap <= 0.050 ? "ok" : "MISSED");
+    WindowBuild(false);
     return 0;
 }

@@ -469,11 +469,6 @@ QString UnplayedType(const QString& name) {
     return ext.isEmpty() ? QStringLiteral("file without a type") : "." + ext;
 }
 
-bool IsSongName(const QString& name) {
-    static const QStringList kSongs = {"mp3", "wma", "ogg", "wav", "ape", "flac"};
-    return kSongs.contains(QFileInfo(name).suffix().toLower());
-}
-
 // "track 03 is not listed", "tracks 03, 04 are not listed"; "" for none.
 QString TracksLost(const CueLayout& layout, int file) {
     QStringList numbers;
@@ -514,7 +509,7 @@ void CheckCueTimes(const CueLayout& layout, const QString& folder, const QString
                                       .arg(TrackNumber(*before), TrackNumber(t), CueTime(t.StartFrames)));
         if (!lengths.contains(t.File)) {
             const QString file = ResolveCueFile(files, layout.Files.value(t.File));
-            lengths.insert(t.File, file.isEmpty() || !IsSongName(file) ? -1 : AudioFileMs(folder + file));
+            lengths.insert(t.File, file.isEmpty() || !IsSongFile(file) ? -1 : AudioFileMs(folder + file));
         }
         const qint64 ms = lengths.value(t.File);
         if (ms >= 0 && t.StartFrames > ms * 75 / 1000)
@@ -546,7 +541,7 @@ void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, c
             report.Problem(where, QStringLiteral("the image file \"%1\" is missing (no file of that "
                                                  "name with .ape, .flac, .mp3, .ogg, .wav or .wma either)%2")
                                       .arg(name, losing));
-        } else if (folded && !IsSongName(name) && sibling.isEmpty()) {
+        } else if (folded && !IsSongFile(name) && sibling.isEmpty()) {
             report.Problem(where, QStringLiteral("the image \"%1\" is of a type the player does not play (%2): %3")
                                       .arg(name, UnplayedType(name),
                                            lost.isEmpty() ? QStringLiteral("nothing of it is listed") : lost));

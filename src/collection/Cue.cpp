@@ -78,8 +78,14 @@ qint64 ReadCueFrames(const QString& line, const QString& keyword) {
 QString FindSiblingAudio(const QStringList& folderFiles, const QString& name) {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot < 0 ? name : name.left(dot);
-    for (const char* ext : {".ape", ".flac", ".mp3", ".ogg", ".wav", ".wma"}) {
-        const QString candidate = base + QLatin1String(ext);
+    // Tried in the order of their names, so the pick never depends on the list.
+    static const QStringList suffixes = [] {
+        QStringList s = SongSuffixes();
+        s.sort();
+        return s;
+    }();
+    for (const QString& ext : suffixes) {
+        const QString candidate = base + QLatin1Char('.') + ext;
         if (ExistsIn(folderFiles, candidate)) return candidate;
     }
     return {};

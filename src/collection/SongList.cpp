@@ -4,6 +4,17 @@
 
 namespace tb {
 
+const QStringList& SongSuffixes() {
+    static const QStringList suffixes = {QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("ogg"),
+                                         QStringLiteral("wav"), QStringLiteral("ape"), QStringLiteral("flac")};
+    return suffixes;
+}
+
+bool IsSongFile(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && SongSuffixes().contains(name.mid(dot + 1).toLower());
+}
+
 TPList* SongLists::EntryAt(int row) {
     OrderList& order = ShownOrder();
     if (row < 0 || row >= order.size()) return nullptr;

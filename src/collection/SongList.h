@@ -9,10 +9,17 @@
 // entry array: rows are reordered or shuffled without moving entries.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace tb {
+
+// The song types the player lists and plays, by file name ending, in lower
+// case and in the order the save dialogs offer them.
+const QStringList& SongSuffixes();
+// True when `name` ends in one of those (any letter case).
+bool IsSongFile(const QString& name);
 
 // One song list entry; shared by the current playlist, the browse buffer and
 // the favourites list.
@@ -44,6 +51,17 @@ struct OrderItem {
     int Index = -1; // index of the entry in its array
     bool operator==(const OrderItem&) const = default;
 };
+
+}  // namespace tb
+
+// Both hold only Qt's implicitly shared values and plain numbers, so a list
+// that grows moves them as bytes instead of one by one (a whole-disc list of
+// 100,000 songs grows without a stall).
+Q_DECLARE_TYPEINFO(tb::TPList, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(tb::OrderItem, Q_RELOCATABLE_TYPE);
+
+namespace tb {
+
 using OrderList = QList<OrderItem>;
 
 // The list buffers with random order. `ShowBrowse` and `PlayRow` are the

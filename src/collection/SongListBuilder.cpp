@@ -19,14 +19,6 @@ namespace tb {
 
 namespace {
 
-const QStringList kSongSuffixes = {QStringLiteral("mp3"), QStringLiteral("wma"), QStringLiteral("ogg"),
-                                   QStringLiteral("wav"), QStringLiteral("ape"), QStringLiteral("flac")};
-
-bool IsSong(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 && kSongSuffixes.contains(name.mid(dot + 1).toLower());
-}
-
 bool IsSheet(const QString& name) { return name.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive); }
 
 QString BaseName(const QString& name) {
@@ -178,7 +170,7 @@ void SongListBuild::State::List() {
         // folder; its other files are not listed again.
         QSet<QString> placed;
         for (const QString& name : files) {
-            if (!IsSong(name)) continue;
+            if (!IsSongFile(name)) continue;
             Task t;
             t.Source = si;
             t.FileName = name;

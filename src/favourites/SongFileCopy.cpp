@@ -2,6 +2,7 @@
 
 #include "app/DiscFiles.h"
 #include "app/UserFiles.h"
+#include "collection/SongList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,11 +10,10 @@
 namespace tb {
 
 QString SaveFileFilter(const QString& soundFiles) {
-    static const char* const kFormats[] = {"mp3", "wma", "ogg", "wav", "ape", "flac"};
     QStringList all, items;
-    for (const char* f : kFormats) {
-        all.append(QStringLiteral("*.") + QLatin1String(f));
-        items.append(QStringLiteral("%1 (*.%1)").arg(QLatin1String(f)));
+    for (const QString& f : SongSuffixes()) {
+        all.append(QStringLiteral("*.") + f);
+        items.append(QStringLiteral("%1 (*.%1)").arg(f));
     }
     items.prepend(soundFiles + QStringLiteral(" (") + all.join(QLatin1Char(' ')) + QLatin1Char(')'));
     return items.join(QStringLiteral(";;"));

@@ -1,4 +1,5 @@
 #include "app/ui/Program.h"
+#include "app/StartupTrace.h"
 
 #include "app/AppInfo.h"
 #include "app/DiscLayout.h"
@@ -94,7 +95,9 @@ int RunProgram(int argc, char** argv) {
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    StartupMark("main");
     QApplication app(argc, argv);
+    StartupMark("application");
     QApplication::setApplicationName(kAppName);
     QApplication::setApplicationDisplayName(kAppName);
     // The desktop matches the window to tunebrook.desktop (icon, launcher).
@@ -118,6 +121,7 @@ int RunProgram(int argc, char** argv) {
         splash.show();
         splash.repaint();
         QApplication::processEvents();
+        StartupMark("splash shown");
 
         // The audio layer must run on the FFmpeg libraries it was built for.
         if ((AudioLibrary::GetVersion() >> 16) != 0x0204) {
@@ -131,6 +135,7 @@ int RunProgram(int argc, char** argv) {
         }
 
         window = std::make_unique<TForm1>(std::make_unique<Session>(programFolder));
+        StartupMark("window made");
         // The dialogs are created with their windows as they arrive; the bar
         // keeps its designed steps.
         for (int i = 0; i < 8; ++i) splash.AddProgress(11);
@@ -138,6 +143,7 @@ int RunProgram(int argc, char** argv) {
         splash.AddProgress(11);
         splash.AddProgress(11);
         splash.hide();
+        StartupMark("splash hidden");
     }
     termination.SetWindow(window.get());
     QObject::connect(&instance, &SingleInstance::RaiseRequested, window.get(), [w = window.get()] {
@@ -151,6 +157,7 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
     window->show();
+    StartupMark("window shown");
     const int code = app.exec();
     window.reset();
     return code;

@@ -1,4 +1,5 @@
 #include "app/ui/tunebrook.h"
+#include "app/StartupTrace.h"
 
 #include "app/WindowGeometry.h"
 #include "app/ui/Pictures.h"
@@ -104,6 +105,7 @@ void TForm1::FormCreate() {
     AudioLibrary::Init(AudioLibrary::DEVICE_DEFAULT, 44100, 0);
     AudioLibrary::Start();
     AudioLibrary::SetConfig(AudioLibrary::CONFIG_BUFFER, 1000);
+    StartupMark("audio started");
 
     // Config.ini, then colours, fonts and options, then the other settings.
     session_->Load();
@@ -113,10 +115,13 @@ void TForm1::FormCreate() {
     // leaves it unnamed) and captions the window.
     QGuiApplication::setApplicationDisplayName(layout.ApplicationTitle);
     setWindowTitle(layout.DiscTitle);
+    StartupMark("settings read");
 
     BuildLayout();
+    StartupMark("layout");
     BuildMainMenu();
     ApplySettingsToControls();
+    StartupMark("menus, controls");
 
     // The player: the engine plays the collection's lists; the binding draws
     // its state on the display and hands it the user's clicks.
@@ -125,16 +130,22 @@ void TForm1::FormCreate() {
     binding_ = new PlayerBinding(*player_, *engine_, *collection_);
     connect(binding_, &PlayerBinding::TrackInfoRequested, this, &TForm1::ShowPlayingTrackInfo);
     BuildPlayerKeys();
+    StartupMark("player");
     connect(engine_, &PlaybackEngine::ListsRepaint, songList_->viewport(), qOverload<>(&QWidget::update));
     connect(engine_, &PlaybackEngine::SongStarted, songList_->viewport(), qOverload<>(&QWidget::update));
     connect(engine_, &PlaybackEngine::ScrollToRow, this, [this](int row) {
         if (!session_->ShowBrowse) songList_->scrollTo(songList_->model()->index(row, 0));
     });
     BuildFavourites();
+    StartupMark("favourites");
     BuildPhotos();
+    StartupMark("photos");
     ConnectVideo();
+    StartupMark("video");
     BuildTexts();
+    StartupMark("texts");
     BuildOptions();
+    StartupMark("options");
 
     // The language submenu, then the language: the table is loaded (with the
     // old-version warning when due) and the window captioned from it.
@@ -143,18 +154,24 @@ void TForm1::FormCreate() {
     if (applied.warnOldVersion) ShowMessage(applied.warningText, false);
     if (applied.warnNoKnownKey) ShowMessage(applied.noKnownKeyText, false);
     ApplyLanguage();
+    StartupMark("language");
 
     // Performers and albums; this also builds the first song list, shuffled
     // when random order was on in the last run.
     collection_->Lists().RandomOn = session_->Settings().RndPlayOn == 1;
     collection_->ScanPerformers();
+    StartupMark("performers");
     BuildExternal();
+    StartupMark("external");
     ScanVisPlugins();
+    StartupMark("visualisations");
 
     // Every run starts with the built-in skin.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
+    StartupMark("skin");
 
     CheckDiscLayout();
+    StartupMark("disc layout checked");
 }
 
 void TForm1::BuildLayout() {
@@ -488,6 +505,10 @@ void TForm1::FormShow() {
 }
 
 bool TForm1::event(QEvent* e) {
+    if (e->type() == QEvent::Paint && !painted_) {
+        painted_ = true;
+        StartupMark("first paint");
+    }
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
         FormActivate();

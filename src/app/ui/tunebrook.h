@@ -260,6 +260,7 @@ private:
     bool compact_ = false;
     bool shown_ = false;
     bool activated_ = false;
+    bool painted_ = false;
     bool closed_ = false;
     bool layoutWarningShown_ = false;
     int fullWidth_ = kFullWidth;

@@ -1,6 +1,7 @@
 #include "media/ui/MpvPlayer.h"
 
 #include <QByteArray>
+#include <QLibrary>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -13,6 +14,66 @@
 namespace tb {
 
 namespace {
+
+
+// libmpv is opened when the first video is played, not at start: it brings
+// in some two hundred libraries of its own, which the program would otherwise
+// load and link before its window could appear.
+struct MpvLibrary {
+    decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
+    decltype(&::mpv_terminate_destroy) terminate_destroy = nullptr;
+    decltype(&::mpv_create) create = nullptr;
+    decltype(&::mpv_set_option_string) set_option_string = nullptr;
+    decltype(&::mpv_initialize) initialize = nullptr;
+    decltype(&::mpv_observe_property) observe_property = nullptr;
+    decltype(&::mpv_command_async) command_async = nullptr;
+    decltype(&::mpv_set_property_async) set_property_async = nullptr;
+    decltype(&::mpv_wait_event) wait_event = nullptr;
+    decltype(&::mpv_render_context_create) render_context_create = nullptr;
+    decltype(&::mpv_error_string) error_string = nullptr;
+    decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
+    decltype(&::mpv_render_context_free) render_context_free = nullptr;
+    decltype(&::mpv_render_context_render) render_context_render = nullptr;
+};
+
+template <typename F>
+bool Resolve(QLibrary& so, F& fn, const char* name) {
+    fn = reinterpret_cast<F>(so.resolve(name));
+    return fn != nullptr;
+}
+
+// The library's calls; all null when it cannot be opened or lacks one.
+const MpvLibrary& Mpv() {
+    static const MpvLibrary library = [] {
+        MpvLibrary m;
+        QLibrary so(QStringLiteral("mpv"), MPV_CLIENT_API_VERSION >> 16);
+        if (!so.load()) {
+            qWarning("mpv: %s", qPrintable(so.errorString()));
+            return m;
+        }
+        bool ok = true;
+        ok = Resolve(so, m.set_wakeup_callback, "mpv_set_wakeup_callback") && ok;
+        ok = Resolve(so, m.terminate_destroy, "mpv_terminate_destroy") && ok;
+        ok = Resolve(so, m.create, "mpv_create") && ok;
+        ok = Resolve(so, m.set_option_string, "mpv_set_option_string") && ok;
+        ok = Resolve(so, m.initialize, "mpv_initialize") && ok;
+        ok = Resolve(so, m.observe_property, "mpv_observe_property") && ok;
+        ok = Resolve(so, m.command_async, "mpv_command_async") && ok;
+        ok = Resolve(so, m.set_property_async, "mpv_set_property_async") && ok;
+        ok = Resolve(so, m.wait_event, "mpv_wait_event") && ok;
+        ok = Resolve(so, m.render_context_create, "mpv_render_context_create") && ok;
+        ok = Resolve(so, m.error_string, "mpv_error_string") && ok;
+        ok = Resolve(so, m.render_context_set_update_callback, "mpv_render_context_set_update_callback") && ok;
+        ok = Resolve(so, m.render_context_free, "mpv_render_context_free") && ok;
+        ok = Resolve(so, m.render_context_render, "mpv_render_context_render") && ok;
+        if (!ok) {
+            qWarning("mpv: the library lacks calls this program uses");
+            return MpvLibrary{};
+        }
+        return m;   // the library stays loaded for the rest of the run
+    }();
+    return library;
+}
 
 enum : uint64_t { kTimePos = 1, kDuration, kDropped };
 
@@ -38,15 +99,15 @@ MpvPlayer::MpvPlayer(QObject* parent, const QString& audioOutput)
 MpvPlayer::~MpvPlayer() {
     if (!mpv_) return;
     emit Closing();
-    mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-    mpv_terminate_destroy(mpv_);
+    Mpv().set_wakeup_callback(mpv_, nullptr, nullptr);
+    Mpv().terminate_destroy(mpv_);
 }
 
 mpv_handle* MpvPlayer::Handle() {
     if (mpv_ || failedToStart_) return mpv_;
     // mpv reads numbers with the C library; a decimal comma would break it.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_handle* h = mpv_create();
+    mpv_handle* h = Mpv().create ? Mpv().create() : nullptr;
     if (!h) {
         failedToStart_ = true;
         return nullptr;
@@ -59,18 +120,18 @@ mpv_handle* MpvPlayer::Handle() {
         {"keep-open", "no"},     {"idle", "yes"},              {"audio-display", "no"},
         {"video-timing-offset", "0"},
     };
-    for (const auto& [name, value] : options) mpv_set_option_string(h, name, value);
-    if (!ao.isEmpty()) mpv_set_option_string(h, "ao", ao.constData());
-    if (mpv_initialize(h) < 0) {
-        mpv_terminate_destroy(h);
+    for (const auto& [name, value] : options) Mpv().set_option_string(h, name, value);
+    if (!ao.isEmpty()) Mpv().set_option_string(h, "ao", ao.constData());
+    if (Mpv().initialize(h) < 0) {
+        Mpv().terminate_destroy(h);
         failedToStart_ = true;
         return nullptr;
     }
     mpv_ = h;
-    mpv_observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, kDropped, "frame-drop-count", MPV_FORMAT_INT64);
-    mpv_set_wakeup_callback(mpv_, WakeUp, this);
+    Mpv().observe_property(mpv_, kTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    Mpv().observe_property(mpv_, kDuration, "duration", MPV_FORMAT_DOUBLE);
+    Mpv().observe_property(mpv_, kDropped, "frame-drop-count", MPV_FORMAT_INT64);
+    Mpv().set_wakeup_callback(mpv_, WakeUp, this);
     SetVolume(volume_);
     emit HandleCreated();
     return mpv_;
@@ -80,7 +141,7 @@ void MpvPlayer::Command(std::initializer_list<const char*> args) {
     if (!Handle()) return;
     std::vector<const char*> list(args);
     list.push_back(nullptr);
-    mpv_command_async(mpv_, 0, list.data());
+    Mpv().command_async(mpv_, 0, list.data());
 }
 
 void MpvPlayer::Load(const QString& path) {
@@ -94,7 +155,7 @@ void MpvPlayer::Load(const QString& path) {
     position_ = 0;
     duration_ = 0;
     int no = 0;
-    mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &no);
+    Mpv().set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &no);
     const QByteArray file = path.toUtf8();
     Command({"loadfile", file.constData(), "replace"});
 }
@@ -102,13 +163,13 @@ void MpvPlayer::Load(const QString& path) {
 void MpvPlayer::Play() {
     if (!mpv_) return;
     int no = 0;
-    mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &no);
+    Mpv().set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &no);
 }
 
 void MpvPlayer::Pause() {
     if (!mpv_) return;
     int yes = 1;
-    mpv_set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &yes);
+    Mpv().set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &yes);
 }
 
 void MpvPlayer::Stop() {
@@ -122,7 +183,7 @@ void MpvPlayer::SetVolume(int volume) {
     volume_ = qBound(0, volume, 10000);
     if (!mpv_) return;
     double percent = volume_ / 100.0;  // 0..10000 onto mpv's 0..100, linearly
-    mpv_set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
+    Mpv().set_property_async(mpv_, 0, "volume", MPV_FORMAT_DOUBLE, &percent);
 }
 
 void MpvPlayer::Seek(qint64 ms) {
@@ -134,7 +195,7 @@ void MpvPlayer::Seek(qint64 ms) {
 void MpvPlayer::Drain() {
     if (!mpv_) return;
     for (;;) {
-        mpv_event* e = mpv_wait_event(mpv_, 0);
+        mpv_event* e = Mpv().wait_event(mpv_, 0);
         if (e->event_id == MPV_EVENT_NONE) break;
         switch (e->event_id) {
         case MPV_EVENT_START_FILE:
@@ -225,18 +286,18 @@ void MpvView::CreateRenderContext() {
         {MPV_RENDER_PARAM_ADVANCED_CONTROL, &advanced},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (const int error = mpv_render_context_create(&render_, mpv, params); error < 0) {
-        qWarning("mpv: no renderer: %s", mpv_error_string(error));
+    if (const int error = Mpv().render_context_create(&render_, mpv, params); error < 0) {
+        qWarning("mpv: no renderer: %s", Mpv().error_string(error));
         render_ = nullptr;
         return;
     }
-    mpv_render_context_set_update_callback(render_, Redraw, this);
+    Mpv().render_context_set_update_callback(render_, Redraw, this);
 }
 
 void MpvView::FreeRenderContext() {
     if (!render_) return;
-    mpv_render_context_set_update_callback(render_, nullptr, nullptr);
-    mpv_render_context_free(render_);
+    Mpv().render_context_set_update_callback(render_, nullptr, nullptr);
+    Mpv().render_context_free(render_);
     render_ = nullptr;
 }
 
@@ -258,7 +319,7 @@ void MpvView::paintGL() {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    mpv_render_context_render(render_, params);
+    Mpv().render_context_render(render_, params);
 }
 
 }  // namespace tb

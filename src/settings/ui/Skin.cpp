@@ -7,7 +7,6 @@
 namespace tb {
 
 void ApplyBuiltinSkin(QApplication& app) {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     const QColor window(0x26, 0x28, 0x2c);
     const QColor base(0x1c, 0x1d, 0x20);
@@ -40,9 +39,7 @@ void ApplyBuiltinSkin(QApplication& app) {
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, dimText);
     p.setColor(QPalette::Disabled, QPalette::Highlight, QColor(0x44, 0x48, 0x50));
-    app.setPalette(p);
-
-    app.setStyleSheet(QStringLiteral(
+    const QString sheet = QStringLiteral(
         "QToolTip { border: 1px solid #3da5d9; padding: 3px; }"
         "QTabWidget::pane { border: 1px solid #16171a; top: -1px; }"
         "QTabBar::tab { background: #23252a; color: #a9aeb6; padding: 5px 7px;"
@@ -65,7 +62,16 @@ void ApplyBuiltinSkin(QApplication& app) {
         "QToolButton:checked { background: #1c1d20; border-color: #3da5d9; color: #3da5d9; }"
         "QPushButton { background: #31343a; border: 1px solid #45494f; border-radius: 3px;"
         "  padding: 3px 6px; min-height: 16px; }"
-        "QPushButton:hover { border-color: #3da5d9; }"));
+        "QPushButton:hover { border-color: #3da5d9; }");
+
+    // Applying it again would polish every widget anew for nothing (a good
+    // part of the start when the window applies what the start-up did).
+    static const char* const kApplied = "tbBuiltinSkin";
+    if (app.property(kApplied).toBool() && app.palette() == p && app.styleSheet() == sheet) return;
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setPalette(p);
+    app.setStyleSheet(sheet);
+    app.setProperty(kApplied, true);
 }
 
 }  // namespace tb

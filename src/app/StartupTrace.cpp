@@ -1,0 +1,39 @@
+#include "app/StartupTrace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace tb {
+
+namespace {
+
+// Seconds since boot at which this process started (from /proc), or -1.
+double ProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    // Field 22 is the start time; fields after the name begin with field 3.
+    size_t pos = close + 2;
+    for (int field = 3; field < 22 && pos != std::string::npos; ++field) pos = text.find(' ', pos) + 1;
+    if (pos == 0) return -1;
+    return std::strtod(text.c_str() + pos, nullptr) / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+void StartupMark(const char* what) {
+    static const bool on = std::getenv("TB_TRACE_START") != nullptr;
+    if (!on) return;
+    static const double start = ProcessStart();
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double t = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    std::fprintf(stderr, "start %7.1f ms  %s\n", (t - start) * 1000, what);
+}
+
+}  // namespace tb

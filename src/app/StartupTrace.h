@@ -1,0 +1,7 @@
+#pragma once
+// Start-up trace: with TB_TRACE_START set in the environment, each mark
+// prints the milliseconds since the process started and its name to
+// standard error, to see where a start spends its time.
+namespace tb {
+void StartupMark(const char* what);
+}
