@@ -17,11 +17,13 @@
 // with the resident memory after each build and the peak of the process
 // (goals: no gap over 50 ms, memory under 300 MB).
 // Build in Release: cmake -B build/release -DCMAKE_BUILD_TYPE=Release ...
+#include "app/Allocator.h"
 #include "app/Session.h"
 #include "collection/Collection.h"
 #include "collection/SongListBuilder.h"
 #include "collection/ui/SongListView.h"
 #include "app/DiscFiles.h"
+#include "ProcStatus.h"
 #include "playback/audio/AudioLibrary.h"
 
 #include <QApplication>
@@ -51,15 +53,7 @@ const QString kCache = QStringLiteral(TB_BENCH_CACHE) + "/collection";
 QString kDisc = kCache + "/disc";
 int kPerformers = 10, kAlbumsEach = 10, kSongsEach = 100;
 
-// A field of /proc/self/status in kB, -1 when not there.
-long StatusKb(const char* name) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using tbbench::StatusField;
 
 double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -206,7 +200,7 @@ void WindowBuild(bool memory, int runs = 1) {
     view.show();
     collection.ScanPerformers();
     collection.WaitForBuild();
-    if (memory) std::printf("   resident memory before:            %8.1f MB\n", StatusKb("VmRSS") / 1024.0);
+    if (memory) std::printf("   resident memory before:            %8.1f MB\n", StatusField("VmRSS") / 1024.0);
     bool done = false;
     QObject::connect(&collection, &tb::Collection::BuildFinished, [&] { done = true; });
     for (int run = 0; run < runs; ++run) {
@@ -243,17 +237,18 @@ void WindowBuild(bool memory, int runs = 1) {
         std::printf("   longest gap between turns:         %8.1f ms  (goal <= 50)   %s\n", maxGap * 1000,
                     maxGap <= 0.050 ? "ok" : "MISSED");
         if (memory)
-            std::printf("   resident memory after:             %8.1f MB  (goal < 300)   %s\n", StatusKb("VmRSS") / 1024.0,
-                        StatusKb("VmRSS") < 300 * 1024 ? "ok" : "MISSED");
+            std::printf("   resident memory after:             %8.1f MB  (goal < 300)   %s\n", StatusField("VmRSS") / 1024.0,
+                        StatusField("VmRSS") < 300 * 1024 ? "ok" : "MISSED");
     }
     if (memory)
-        std::printf("   peak resident memory (process):    %8.1f MB  (goal < 300)   %s\n", StatusKb("VmHWM") / 1024.0,
-                    StatusKb("VmHWM") < 300 * 1024 ? "ok" : "MISSED");
+        std::printf("   peak resident memory (process):    %8.1f MB  (goal < 300)   %s\n", StatusField("VmHWM") / 1024.0,
+                    StatusField("VmHWM") < 300 * 1024 ? "ok" : "MISSED");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    tb::KeepLargeBlocksMapped();   // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("ffprobe").isEmpty()) {

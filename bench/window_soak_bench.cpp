@@ -16,6 +16,7 @@
 // fresh temporary folder. On a machine without a display the offscreen
 // platform is used; with DISPLAY set (e.g. under Xvfb) the real one.
 // Build in Release for the figures; the sanitizer build shows leaks at exit.
+#include "app/Allocator.h"
 #include "app/Session.h"
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
@@ -23,6 +24,7 @@
 #include "controls/kvButton.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/ui/PlayerPanel.h"
+#include "ProcStatus.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,15 +45,7 @@ double Now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A field of /proc/self/status in kB (or a count), -1 when not there.
-long StatusField(const char* name) {
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    const QByteArray key = QByteArray(name) + ':';
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
+using tbbench::StatusField;
 
 int OpenDescriptors() {
     return int(QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
@@ -65,6 +59,7 @@ void Spin(double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tb::KeepLargeBlocksMapped();   // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 // The commands read the disc through the same code as the player: the same
 // folder order, CUE rules, titles, lengths and numbering, and the same
 // favourites file.
+#include "app/Allocator.h"
 #include "app/DiscFiles.h"
 #include "app/Session.h"
 #include "collection/Collection.h"
@@ -732,6 +733,7 @@ int Play(const QStringList& args) {
 }
 
 int main(int argc, char** argv) {
+    tb::KeepLargeBlocksMapped();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -1,4 +1,5 @@
 #include "app/ui/Program.h"
+#include "app/Allocator.h"
 #include "app/StartupTrace.h"
 
 #include "app/AppInfo.h"
@@ -86,6 +87,7 @@ std::optional<QString> SplashCaptionFor(const QString& programFolder, const Sett
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    KeepLargeBlocksMapped();
     // The sound library must leave SIGTERM and SIGINT to us.
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     TerminationSignals::Install();
