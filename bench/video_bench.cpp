@@ -21,7 +21,7 @@
 using namespace tb;
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the program: the shared OpenGL context is made by the first view.
     QApplication app(argc, argv);
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
         std::fprintf(stderr, "video_bench: needs a display (xvfb-run)\n");

@@ -88,7 +88,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the program: the shared OpenGL context is made by the first view.
     QApplication app(argc, argv);
     MpvPlayerTest test;
     return QTest::qExec(&test, argc, argv);

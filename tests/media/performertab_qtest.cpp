@@ -213,8 +213,7 @@ private slots:
 
 int main(int argc, char** argv) {
     // As in the program: the web view's module is loaded after the
-    // application exists, so the shared contexts are asked for before.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // application exists and makes the shared OpenGL context as it loads.
     QApplication app(argc, argv);
     PerformerTabTest test;
     return QTest::qExec(&test, argc, argv);

@@ -190,7 +190,7 @@ private:
 };
 
 int main(int argc, char** argv) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As in the program: the shared OpenGL context is made by the first view.
     QApplication app(argc, argv);
     VisualisationTest test;
     return QTest::qExec(&test, argc, argv);

@@ -92,11 +92,11 @@ int RunProgram(int argc, char** argv) {
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     TerminationSignals::Install();
     // The performer pages' browser engine refuses to start as root unless
-    // its sandbox is off; the video and visualisation views share their
-    // OpenGL contexts with it.
+    // its sandbox is off. The OpenGL context it shares with the video and
+    // visualisation views is made when the first of them is shown
+    // (EnsureSharedOpenGL), not here.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     StartupMark("main");
     QApplication app(argc, argv);
     StartupMark("application");

@@ -1,5 +1,7 @@
 #include "media/ui/MpvPlayer.h"
 
+#include "media/ui/SharedOpenGL.h"
+
 #include <QByteArray>
 #include <QLibrary>
 #include <QMetaObject>
@@ -239,6 +241,7 @@ void MpvPlayer::Drain() {
 // ---- MpvView -----------------------------------------------------------------------------
 
 MpvView::MpvView(MpvPlayer& player, QWidget* parent) : QOpenGLWidget(parent), player_(&player) {
+    EnsureSharedOpenGL();   // before the widget makes its own context
     setFocusPolicy(Qt::StrongFocus);
     connect(&player, &MpvPlayer::HandleCreated, this, [this] {
         if (!isValid()) return;  // made with the widget's context in initializeGL

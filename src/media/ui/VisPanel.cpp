@@ -1,5 +1,7 @@
 #include "media/ui/VisPanel.h"
 
+#include "media/ui/SharedOpenGL.h"
+
 #include "playback/audio/AudioLibrary.h"
 
 #include <QContextMenuEvent>
@@ -37,6 +39,7 @@ public:
 int VisPanel::Instances() { return g_instances.load(); }
 
 VisPanel::VisPanel(QWidget* parent) : QOpenGLWidget(parent) {
+    EnsureSharedOpenGL();   // before the widget makes its own context
     setMinimumSize(8, 8);
     frameClock_.setTimerType(Qt::PreciseTimer);
     frameClock_.setSingleShot(true);

@@ -1,5 +1,7 @@
 #include "media/ui/WebPane.h"
 
+#include "media/ui/SharedOpenGL.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
@@ -12,6 +14,8 @@ namespace {
 // the build put it.
 TbCreateWebPane LoadModule() {
     static TbCreateWebPane create = [] {
+        // The browser engine looks for the shared context as it loads.
+        EnsureSharedOpenGL();
         const QString bin = QCoreApplication::applicationDirPath();
         const QStringList places = {bin + QStringLiteral("/tunebrook-web.so"),
                                     bin + QStringLiteral("/../lib/tunebrook/tunebrook-web.so"),

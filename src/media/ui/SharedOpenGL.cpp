@@ -1,0 +1,32 @@
+#include "media/ui/SharedOpenGL.h"
+
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+QT_BEGIN_NAMESPACE
+// Qt GUI's own setter of the shared context (what QGuiApplication calls when
+// Qt::AA_ShareOpenGLContexts is set before it starts); exported, used by Qt's
+// own modules, but in no public header.
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
+namespace tb {
+
+void EnsureSharedOpenGL() {
+    static bool tried = false;
+    if (tried || QOpenGLContext::globalShareContext()) return;
+    tried = true;
+    // As QGuiApplication makes it; it lives for the rest of the run.
+    auto* context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+        delete context;
+        return;
+    }
+    // The views' own contexts and the browser engine share with it once it
+    // is set; the application attribute itself can only be given before
+    // the application starts, and is not needed for that.
+    qt_gl_set_global_share_context(context);
+}
+
+}  // namespace tb

@@ -1,0 +1,11 @@
+#pragma once
+namespace tb {
+// Makes the OpenGL context that the performer pages' browser engine, the
+// video view and the visualisation share, the first time one of them needs
+// it. Qt would make it while the application starts (when asked to with
+// Qt::AA_ShareOpenGLContexts), which costs 100 ms and more before the
+// window can appear, most of it loading the graphics driver, whether or not
+// any of them is ever shown. Does nothing when the context already exists;
+// when no context can be made, they work as without one.
+void EnsureSharedOpenGL();
+}
