@@ -16,16 +16,16 @@ void EnsureSharedOpenGL() {
     static bool tried = false;
     if (tried || QOpenGLContext::globalShareContext()) return;
     tried = true;
-    // As QGuiApplication makes it; it lives for the rest of the run.
+    // As QGuiApplication makes it, and set even when it cannot be created
+    // (no OpenGL, e.g. the offscreen platform): the browser engine reads the
+    // format of whatever context is set and takes an invalid one as "no
+    // OpenGL", but fails on none at all. It lives for the rest of the run.
+    // The views' own contexts and the browser engine share with it once it
+    // is set; the application attribute itself can only be given before the
+    // application starts, and is not needed for that.
     auto* context = new QOpenGLContext;
     context->setFormat(QSurfaceFormat::defaultFormat());
-    if (!context->create()) {
-        delete context;
-        return;
-    }
-    // The views' own contexts and the browser engine share with it once it
-    // is set; the application attribute itself can only be given before
-    // the application starts, and is not needed for that.
+    context->create();
     qt_gl_set_global_share_context(context);
 }
 

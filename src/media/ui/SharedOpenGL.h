@@ -5,7 +5,6 @@ namespace tb {
 // it. Qt would make it while the application starts (when asked to with
 // Qt::AA_ShareOpenGLContexts), which costs 100 ms and more before the
 // window can appear, most of it loading the graphics driver, whether or not
-// any of them is ever shown. Does nothing when the context already exists;
-// when no context can be made, they work as without one.
+// any of them is ever shown. Does nothing when the context already exists.
 void EnsureSharedOpenGL();
 }
