@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -19,8 +20,11 @@ double ProcessStart() {
     if (close == std::string::npos) return -1;
     // Field 22 is the start time; fields after the name begin with field 3.
     size_t pos = close + 2;
-    for (int field = 3; field < 22 && pos != std::string::npos; ++field) pos = text.find(' ', pos) + 1;
-    if (pos == 0) return -1;
+    for (int field = 3; field < 22; ++field) {
+        pos = text.find(' ', pos);
+        if (pos == std::string::npos) return -1;
+        ++pos;
+    }
     return std::strtod(text.c_str() + pos, nullptr) / double(sysconf(_SC_CLK_TCK));
 }
 
