@@ -8,6 +8,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -109,6 +110,23 @@ TEST(Program, StartsOnDamagedInput) {
     EXPECT_EQ(SettingsStore(program.SettingsPath())
                   .ReadString(DiscLayout::SettingsKeyFor("Junk", "Options"), "Tabs"),
               "1|1|1|1|1|1|");
+}
+
+// The video library (with the seventy libraries it brings) is opened by the
+// first video, not at start.
+TEST(Program, TheVideoLibraryWaitsForTheFirstVideo) {
+    tbtest::TempDisc disc;
+    disc.WriteText("Config.ini", "[Title]\nTitleText=Quiet Disc\n");
+    Program program(disc);
+    ASSERT_TRUE(program.Start());
+    ASSERT_TRUE(program.WaitUntilAnswering());
+    QThread::msleep(500);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program.ProcessId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets"));   // the reading works
+    EXPECT_FALSE(mapped.contains("libmpv"));
+    EXPECT_EQ(program.Signal(SIGTERM), 0);
 }
 
 TEST(Program, ASecondStartOnTheSameDiscRaisesTheRunningWindow) {
