@@ -236,13 +236,17 @@ void WindowBuild(bool memory, int runs = 1) {
         std::printf("   event-loop turns:                  %d\n", turns);
         std::printf("   longest gap between turns:         %8.1f ms  (goal <= 50)   %s\n", maxGap * 1000,
                     maxGap <= 0.050 ? "ok" : "MISSED");
-        if (memory)
-            std::printf("   resident memory after:             %8.1f MB  (goal < 300)   %s\n", StatusField("VmRSS") / 1024.0,
-                        StatusField("VmRSS") < 300 * 1024 ? "ok" : "MISSED");
+        if (memory) {
+            const long rss = StatusField("VmRSS");
+            std::printf("   resident memory after:             %8.1f MB  (goal < 300)   %s\n", rss / 1024.0,
+                        rss < 300 * 1024 ? "ok" : "MISSED");
+        }
     }
-    if (memory)
-        std::printf("   peak resident memory (process):    %8.1f MB  (goal < 300)   %s\n", StatusField("VmHWM") / 1024.0,
-                    StatusField("VmHWM") < 300 * 1024 ? "ok" : "MISSED");
+    if (memory) {
+        const long peak = StatusField("VmHWM");
+        std::printf("   peak resident memory (process):    %8.1f MB  (goal < 300)   %s\n", peak / 1024.0,
+                    peak < 300 * 1024 ? "ok" : "MISSED");
+    }
 }
 
 }  // namespace

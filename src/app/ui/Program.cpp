@@ -1,11 +1,11 @@
 #include "app/ui/Program.h"
-#include "app/Allocator.h"
-#include "app/StartupTrace.h"
 
+#include "app/Allocator.h"
 #include "app/AppInfo.h"
 #include "app/DiscLayout.h"
 #include "app/IniFile.h"
 #include "app/SingleInstance.h"
+#include "app/StartupTrace.h"
 #include "app/ui/Splash.h"
 #include "app/ui/tunebrook.h"
 #include "external/DesktopArgument.h"

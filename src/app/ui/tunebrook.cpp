@@ -1,6 +1,6 @@
 #include "app/ui/tunebrook.h"
-#include "app/StartupTrace.h"
 
+#include "app/StartupTrace.h"
 #include "app/WindowGeometry.h"
 #include "app/ui/Pictures.h"
 #include "app/ui/TabCaptions.h"

@@ -17,32 +17,22 @@ namespace tb {
 
 namespace {
 
-
 // libmpv is opened when the first video is played, not at start: it brings
-// in some two hundred libraries of its own, which the program would otherwise
-// load and link before its window could appear.
-struct MpvLibrary {
-    decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
-    decltype(&::mpv_terminate_destroy) terminate_destroy = nullptr;
-    decltype(&::mpv_create) create = nullptr;
-    decltype(&::mpv_set_option_string) set_option_string = nullptr;
-    decltype(&::mpv_initialize) initialize = nullptr;
-    decltype(&::mpv_observe_property) observe_property = nullptr;
-    decltype(&::mpv_command_async) command_async = nullptr;
-    decltype(&::mpv_set_property_async) set_property_async = nullptr;
-    decltype(&::mpv_wait_event) wait_event = nullptr;
-    decltype(&::mpv_render_context_create) render_context_create = nullptr;
-    decltype(&::mpv_error_string) error_string = nullptr;
-    decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback = nullptr;
-    decltype(&::mpv_render_context_free) render_context_free = nullptr;
-    decltype(&::mpv_render_context_render) render_context_render = nullptr;
-};
+// in some seventy libraries the program does not otherwise need, which would
+// be loaded and linked before its window could appear.
+//
+// The calls this file makes, each X(name) standing for mpv_<name>.
+#define TB_MPV_CALLS(X)                                                                    \
+    X(create) X(initialize) X(terminate_destroy) X(set_option_string) X(set_wakeup_callback) \
+    X(observe_property) X(command_async) X(set_property_async) X(wait_event) X(error_string) \
+    X(render_context_create) X(render_context_set_update_callback) X(render_context_render) \
+    X(render_context_free)
 
-template <typename F>
-bool Resolve(QLibrary& so, F& fn, const char* name) {
-    fn = reinterpret_cast<F>(so.resolve(name));
-    return fn != nullptr;
-}
+struct MpvLibrary {
+#define TB_MPV_MEMBER(name) decltype(&::mpv_##name) name = nullptr;
+    TB_MPV_CALLS(TB_MPV_MEMBER)
+#undef TB_MPV_MEMBER
+};
 
 // The library's calls; all null when it cannot be opened or lacks one.
 const MpvLibrary& Mpv() {
@@ -54,20 +44,11 @@ const MpvLibrary& Mpv() {
             return m;
         }
         bool ok = true;
-        ok = Resolve(so, m.set_wakeup_callback, "mpv_set_wakeup_callback") && ok;
-        ok = Resolve(so, m.terminate_destroy, "mpv_terminate_destroy") && ok;
-        ok = Resolve(so, m.create, "mpv_create") && ok;
-        ok = Resolve(so, m.set_option_string, "mpv_set_option_string") && ok;
-        ok = Resolve(so, m.initialize, "mpv_initialize") && ok;
-        ok = Resolve(so, m.observe_property, "mpv_observe_property") && ok;
-        ok = Resolve(so, m.command_async, "mpv_command_async") && ok;
-        ok = Resolve(so, m.set_property_async, "mpv_set_property_async") && ok;
-        ok = Resolve(so, m.wait_event, "mpv_wait_event") && ok;
-        ok = Resolve(so, m.render_context_create, "mpv_render_context_create") && ok;
-        ok = Resolve(so, m.error_string, "mpv_error_string") && ok;
-        ok = Resolve(so, m.render_context_set_update_callback, "mpv_render_context_set_update_callback") && ok;
-        ok = Resolve(so, m.render_context_free, "mpv_render_context_free") && ok;
-        ok = Resolve(so, m.render_context_render, "mpv_render_context_render") && ok;
+#define TB_MPV_RESOLVE(name)                                               \
+    m.name = reinterpret_cast<decltype(m.name)>(so.resolve("mpv_" #name)); \
+    ok = ok && m.name;
+        TB_MPV_CALLS(TB_MPV_RESOLVE)
+#undef TB_MPV_RESOLVE
         if (!ok) {
             qWarning("mpv: the library lacks calls this program uses");
             return MpvLibrary{};
@@ -76,6 +57,7 @@ const MpvLibrary& Mpv() {
     }();
     return library;
 }
+#undef TB_MPV_CALLS
 
 enum : uint64_t { kTimePos = 1, kDuration, kDropped };
 

@@ -7,7 +7,6 @@
 namespace tb {
 
 void ApplyBuiltinSkin(QApplication& app) {
-
     const QColor window(0x26, 0x28, 0x2c);
     const QColor base(0x1c, 0x1d, 0x20);
     const QColor alternate(0x23, 0x25, 0x29);
