@@ -22,7 +22,7 @@
 #include "collection/Collection.h"
 #include "collection/SongListBuilder.h"
 #include "collection/ui/SongListView.h"
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "ProcStatus.h"
 #include "playback/audio/AudioLibrary.h"
 

@@ -1,6 +1,6 @@
 #include "app/DiscLayout.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "i18n/LanguageChoice.h"
 #include "settings/SettingsStore.h"
 

@@ -1,7 +1,7 @@
 #include "app/IniFile.h"
 
-#include "app/DiscFiles.h"
-#include "app/TextDecoding.h"
+#include "disc/DiscFiles.h"
+#include "disc/TextDecoding.h"
 
 namespace tb {
 

@@ -9,7 +9,7 @@
 // folder order, CUE rules, titles, lengths and numbering, and the same
 // favourites file.
 #include "app/Allocator.h"
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "app/Session.h"
 #include "collection/Collection.h"
 #include "playback/Equaliser.h"

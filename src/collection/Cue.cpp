@@ -1,7 +1,7 @@
 #include "collection/Cue.h"
 
-#include "app/DiscFiles.h"
-#include "app/TextDecoding.h"
+#include "disc/DiscFiles.h"
+#include "disc/TextDecoding.h"
 #include "collection/SongList.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "collection/Scanner.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 
 namespace tb {
 

@@ -1,6 +1,6 @@
 #include "collection/SongListBuilder.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "app/DiscLayout.h"
 #include "collection/Fields.h"
 #include "playback/audio/AudioLibrary.h"

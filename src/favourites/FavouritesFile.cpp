@@ -1,7 +1,7 @@
 #include "favourites/FavouritesFile.h"
 
-#include "app/DiscFiles.h"
-#include "app/TextDecoding.h"
+#include "disc/DiscFiles.h"
+#include "disc/TextDecoding.h"
 #include "app/UserFiles.h"
 
 #include <QDir>

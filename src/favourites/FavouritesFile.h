@@ -15,7 +15,7 @@
 // the old one atomically (temporary file, flush, rename), so that the file on
 // disk is always the old one or the new one. Lines of other sections and lines
 // the caller does not claim are written back byte for byte.
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "favourites/SongFileCopy.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "app/UserFiles.h"
 #include "collection/SongList.h"
 

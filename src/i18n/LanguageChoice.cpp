@@ -1,6 +1,6 @@
 #include "i18n/LanguageChoice.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "i18n/LanguageTable.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "i18n/LanguageMenu.h"
 
 #include "app/AppInfo.h"
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "i18n/BuiltinLanguage.h"
 #include "i18n/LanguageChoice.h"
 

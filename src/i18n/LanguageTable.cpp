@@ -1,7 +1,7 @@
 #include "i18n/LanguageTable.h"
 
-#include "app/DiscFiles.h"
-#include "app/TextDecoding.h"
+#include "disc/DiscFiles.h"
+#include "disc/TextDecoding.h"
 
 namespace tb {
 

@@ -1,6 +1,6 @@
 #include "media/PerformerPage.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "media/PictureDecoding.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 
 #include <QFile>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #include "media/PictureList.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "app/DiscLayout.h"
 
 #include <QRandomGenerator>

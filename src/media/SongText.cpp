@@ -1,7 +1,7 @@
 #include "media/SongText.h"
 
-#include "app/DiscFiles.h"
-#include "app/TextDecoding.h"
+#include "disc/DiscFiles.h"
+#include "disc/TextDecoding.h"
 #include "collection/SongList.h"
 #include "media/RtfReader.h"
 

@@ -1,6 +1,6 @@
 #include "media/Visualisation.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "media/Wallpaper.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "app/DiscLayout.h"
 #include "media/PictureActions.h"
 #include "media/PictureDecoding.h"

@@ -1,6 +1,6 @@
 #include "playback/TrackInfo.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "collection/Cue.h"
 #include "collection/Fields.h"
 #include "collection/SongList.h"

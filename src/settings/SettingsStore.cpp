@@ -1,6 +1,6 @@
 #include "settings/SettingsStore.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "app/UserFiles.h"
 
 #include <QDateTime>

@@ -4,7 +4,7 @@
 // is (or links to) anything but a regular file.
 #include "BadFiles.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "app/IniFile.h"
 #include "app/UserFiles.h"
 #include "collection/Cue.h"

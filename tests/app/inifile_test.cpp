@@ -1,5 +1,5 @@
 #include "app/IniFile.h"
-#include "app/TextDecoding.h"
+#include "disc/TextDecoding.h"
 
 #include <gtest/gtest.h>
 

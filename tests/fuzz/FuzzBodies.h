@@ -3,7 +3,7 @@
 // (built with clang) and the test that replays their corpora on every run
 // (tests/app/fuzzcorpus_test.cpp). A body that finds a broken promise traps.
 #include "app/IniFile.h"
-#include "app/TextDecoding.h"
+#include "disc/TextDecoding.h"
 #include "collection/Cue.h"
 #include "favourites/Favourites.h"
 #include "favourites/FavouritesFile.h"

@@ -2,7 +2,7 @@
 // mpv player drawing into the tab, and the music paused while a clip plays.
 #include "app/ui/tunebrook.h"
 
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 #include "collection/Collection.h"
 #include "media/VideoList.h"
 #include "media/ui/MpvPlayer.h"

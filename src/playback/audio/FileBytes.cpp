@@ -1,6 +1,6 @@
 #include "playback/audio/FileBytes.h"
 
-#include "playback/audio/RegularFile.h"
+#include "disc/RegularFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +15,7 @@ FileBytes::~FileBytes() {
 }
 
 bool FileBytes::open(const QString& path) {
-    fd_ = OpenRegularFile(path);
+    fd_ = tb::OpenRegularFile(path);
     if (fd_ < 0) return false;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {

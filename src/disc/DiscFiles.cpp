@@ -1,7 +1,7 @@
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 
-#include "app/TextDecoding.h"
-#include "playback/audio/RegularFile.h"
+#include "disc/TextDecoding.h"
+#include "disc/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,12 +72,12 @@ QString JoinPath(const QString& folder, const QString& name) {
 
 namespace {
 
-ReadProblem ProblemOf(tbaudio::OpenFailure f) {
+ReadProblem ProblemOf(OpenFailure f) {
     switch (f) {
-    case tbaudio::OpenFailure::None: return ReadProblem::None;
-    case tbaudio::OpenFailure::Missing: return ReadProblem::Missing;
-    case tbaudio::OpenFailure::NotRegular: return ReadProblem::NotRegular;
-    case tbaudio::OpenFailure::Unreadable: break;
+    case OpenFailure::None: return ReadProblem::None;
+    case OpenFailure::Missing: return ReadProblem::Missing;
+    case OpenFailure::NotRegular: return ReadProblem::NotRegular;
+    case OpenFailure::Unreadable: break;
     }
     return ReadProblem::Unreadable;
 }
@@ -110,8 +110,8 @@ QString FileRead::Why() const { return ReadProblemText(Problem, Error, Kind); }
 FileRead ReadDiscFile(const QString& path, const FileKind& kind) {
     FileRead r;
     r.Kind = kind;
-    tbaudio::OpenFailure failure{};
-    const int fd = tbaudio::OpenRegularFile(path, &failure, &r.Error);
+    OpenFailure failure{};
+    const int fd = OpenRegularFile(path, &failure, &r.Error);
     r.Problem = ProblemOf(failure);
     if (fd < 0) return r;
     // The size a file claims is not trusted: read up to one byte past the cap.
@@ -144,16 +144,16 @@ FileRead ReadDiscFile(const QString& path, const FileKind& kind) {
 }
 
 ReadProblem ProbeDiscFile(const QString& path, int* error) {
-    tbaudio::OpenFailure failure{};
-    const int fd = tbaudio::OpenRegularFile(path, &failure, error);
+    OpenFailure failure{};
+    const int fd = OpenRegularFile(path, &failure, error);
     if (fd >= 0) ::close(fd);
     return ProblemOf(failure);
 }
 
 bool OpenDiscFile(QFile& file, const QString& path, ReadProblem* problem, int* error) {
-    tbaudio::OpenFailure failure{};
+    OpenFailure failure{};
     int err = 0;
-    const int fd = tbaudio::OpenRegularFile(path, &failure, &err);
+    const int fd = OpenRegularFile(path, &failure, &err);
     ReadProblem p = ProblemOf(failure);
     if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -1,4 +1,4 @@
-#include "app/DiscFiles.h"
+#include "disc/DiscFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/TextDecoding.h"
+#include "disc/TextDecoding.h"
 
 #include <QStringConverter>
 #include <QStringDecoder>

@@ -10,7 +10,7 @@
 // readers of the disc's text files use it as the audio decoders do.
 #include <QString>
 
-namespace tbaudio {
+namespace tb {
 
 enum class OpenFailure { None, Missing, NotRegular, Unreadable };
 
@@ -19,4 +19,4 @@ enum class OpenFailure { None, Missing, NotRegular, Unreadable };
 // in `error` (both optional).
 int OpenRegularFile(const QString& path, OpenFailure* failure = nullptr, int* error = nullptr);
 
-}  // namespace tbaudio
+}  // namespace tb

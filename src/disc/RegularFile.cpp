@@ -1,4 +1,4 @@
-#include "playback/audio/RegularFile.h"
+#include "disc/RegularFile.h"
 
 #include <QFile>
 
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tbaudio {
+namespace tb {
 
 int OpenRegularFile(const QString& path, OpenFailure* failure, int* error) {
     OpenFailure why = OpenFailure::None;
@@ -49,4 +49,4 @@ int OpenRegularFile(const QString& path, OpenFailure* failure, int* error) {
     return fd;
 }
 
-}  // namespace tbaudio
+}  // namespace tb
