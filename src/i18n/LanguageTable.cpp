@@ -72,6 +72,11 @@ QString LanguageTable::LookUpText(const QString& key) const {
     return index_.value(FoldKey(key));
 }
 
+QString LanguageTable::LookUpTextOr(const QString& key, const QString& fallback) const {
+    const auto it = index_.constFind(FoldKey(key));
+    return it == index_.constEnd() ? fallback : *it;
+}
+
 bool LanguageTable::HasKey(const QString& key) const { return index_.contains(FoldKey(key)); }
 
 QStringList LanguageTable::Keys() const {

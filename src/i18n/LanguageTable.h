@@ -50,6 +50,9 @@ public:
     // The text of the first entry whose key equals `key`, letter case ignored;
     // an empty text when there is none.
     QString LookUpText(const QString& key) const;
+    // The same, for texts the older language files do not carry: `fallback`
+    // (English) when the table has no entry for `key`.
+    QString LookUpTextOr(const QString& key, const QString& fallback) const;
     bool HasKey(const QString& key) const;
 
     // The keys of all entries in line order (duplicates included).
