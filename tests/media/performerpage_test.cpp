@@ -113,13 +113,15 @@ TEST(PerformerPage, DiscPagesStayOnTheDisc) {
     ASSERT_TRUE(QFile::link(root, disc.Folder() + "DiscLink"));
 
     const QUrl inside = QUrl::fromLocalFile(p + "index.html");
+    QUrl part = QUrl::fromLocalFile(about + "/Other/page.html");
+    part.setFragment("part");
     struct Case {
         QUrl url;
         NavigationVerdict verdict;
         bool resource;
     } cases[] = {
         {inside, NavigationVerdict::Allow, true},
-        {QUrl::fromLocalFile(about + "/Other/page.html#part"), NavigationVerdict::Allow, true},
+        {part, NavigationVerdict::Allow, true},
         {QUrl::fromLocalFile(root + "/Pictures/P/01.jpg"), NavigationVerdict::Allow, true},
         {QUrl::fromLocalFile(p + "pics/P/01.jpg"), NavigationVerdict::Allow, true},
         {QUrl::fromLocalFile(p + "../../About/P/index.html"), NavigationVerdict::Allow, true},
