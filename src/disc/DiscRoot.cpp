@@ -1,12 +1,23 @@
 #include "disc/DiscRoot.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <stdlib.h>
 
 namespace tb {
 
 QString ResolvedPath(const QString& path) {
-    if (path.isEmpty()) return {};
-    return QFileInfo(path).canonicalFilePath();
+    // A name cannot hold a NUL: cut there, it would name another file.
+    if (path.isEmpty() || path.contains(QChar(0))) return {};
+    // realpath() itself: QFileInfo::canonicalFilePath() hands the path back
+    // unresolved when resolving fails for another reason than a missing
+    // file (a loop of links, a folder that may not be searched), and an
+    // unresolved path can read as one inside the disc.
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real) return {};
+    const QString resolved = QFile::decodeName(real);
+    ::free(real);
+    return resolved;
 }
 
 DiscRoot::DiscRoot(const QString& folder) : folder_(ResolvedPath(folder)) {}

@@ -2,7 +2,6 @@
 
 #include "disc/DiscFiles.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace tb {
@@ -38,29 +37,18 @@ void NavigationHistory::Record(const QUrl& url) {
     position_ = int(entries_.size() - 1);
 }
 
-namespace {
-
-bool InsideFolder(const QUrl& url, const QString& folder) {
-    if (!url.isLocalFile() || folder.isEmpty()) return false;
-    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) + QLatin1Char('/');
-    const QString path = QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
-    return path.startsWith(root);
-}
-
-}  // namespace
-
-NavigationVerdict JudgeNavigation(const QUrl& target, const QString& discFolder) {
+NavigationVerdict JudgeNavigation(const QUrl& target, const DiscRoot& disc) {
     const QString scheme = target.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         return NavigationVerdict::OpenOutside;
     if (scheme == QLatin1String("about") && target.path() == QLatin1String("blank")) return NavigationVerdict::Allow;
-    return InsideFolder(target, discFolder) ? NavigationVerdict::Allow : NavigationVerdict::Refuse;
+    return disc.ContainsUrl(target) ? NavigationVerdict::Allow : NavigationVerdict::Refuse;
 }
 
-bool MayLoadResource(const QUrl& url, const QString& discFolder) {
+bool MayLoadResource(const QUrl& url, const DiscRoot& disc) {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("data") || scheme == QLatin1String("blob")) return true;
-    return InsideFolder(url, discFolder);
+    return disc.ContainsUrl(url);
 }
 
 }  // namespace tb

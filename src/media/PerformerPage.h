@@ -8,7 +8,11 @@
 //
 // Disc pages are content, not code of the program: a page may move between
 // the files of its disc (and show the disc's pictures); a link to the
-// internet (or mail) opens in the user's browser; nothing else is reached.
+// internet (or mail) may open in the user's browser; nothing else is
+// reached. "Files of its disc" is decided after resolving every symbolic
+// link (DiscRoot): a link on the disc pointing out of it leads nowhere.
+#include "disc/DiscRoot.h"
+
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -49,12 +53,15 @@ private:
 };
 
 // What to do with a navigation of the web view to `target` while pages of
-// the disc in `discFolder` are shown.
+// the disc `disc` are shown: files of the disc are allowed, http, https and
+// mailto addresses are for the browser (when the user clicked them), the
+// rest is refused.
 enum class NavigationVerdict { Allow, OpenOutside, Refuse };
-NavigationVerdict JudgeNavigation(const QUrl& target, const QString& discFolder);
+NavigationVerdict JudgeNavigation(const QUrl& target, const DiscRoot& disc);
 
-// Whether a disc page may load `url` (pictures, style sheets, frames):
-// files of `discFolder` and data within the page only.
-bool MayLoadResource(const QUrl& url, const QString& discFolder);
+// Whether a disc page may load `url` (pictures, style sheets, frames,
+// scripts, workers, requests of its scripts): files of `disc` and data
+// within the page only.
+bool MayLoadResource(const QUrl& url, const DiscRoot& disc);
 
 }  // namespace tb

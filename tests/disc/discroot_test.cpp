@@ -31,6 +31,7 @@ struct LinkedDisc {
         QFile::link(outside + "/secret.txt", disc + "/About/P/secret.txt");
         QFile::link(disc + "/About/P/photo.jpg", disc + "/About/P/same.jpg");
         QFile::link(disc + "/missing", disc + "/About/P/dangling");
+        QFile::link(disc + "/About/P/loop", disc + "/About/P/loop");
     }
 };
 
@@ -52,6 +53,8 @@ TEST(DiscRoot, JudgesPathsAfterResolvingLinks) {
         {p + "secret.txt", false},
         {p + "../../../elsewhere/secret.txt", false},  // ".." out
         {p + "dangling", false},
+        {p + "loop", false},                         // a link to itself resolves to nothing
+        {p + "index.htm" + QChar(0) + "x", false},
         {p + "missing.htm", false},
         {f.outside + "/secret.txt", false},
         {f.disc + "x", false},                       // a sibling sharing the prefix

@@ -167,9 +167,18 @@ TEST_P(DemoLanguageFile, DefinesTheBuiltinKeysInOrder) {
     EXPECT_TRUE(table.Lines().at(0).startsWith("//"));
     EXPECT_EQ(table.Lines().at(1), "ver=102");
 
-    // After the header, the same groups and keys as the built-in table.
+    // After the header, the same groups and keys as the built-in table;
+    // texts newer than it (looked up with an English fallback) may sit among
+    // them, each with a text.
     QStringList comments;
-    const QList<QStringList> groups = GroupsOf(table.Lines().mid(3), &comments);
+    QList<QStringList> groups = GroupsOf(table.Lines().mid(3), &comments);
+    for (QStringList& group : groups) {
+        group.removeIf([&](const QString& key) {
+            if (tb::BuiltinLanguageTable().HasKey(key)) return false;
+            EXPECT_FALSE(table.LookUpText(key).isEmpty()) << key.toStdString();
+            return true;
+        });
+    }
     QStringList builtinComments;
     const QList<QStringList> builtinGroups =
         GroupsOf(tb::BuiltinLanguageTable().Lines(), &builtinComments);

@@ -4,6 +4,8 @@
 
 #include "TempDisc.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -83,33 +85,79 @@ TEST(PerformerPage, NavigationRecordKeepsTheCurrentPageWhenTrimming) {
     EXPECT_EQ(h.Position(), -1);
 }
 
+// Where disc pages may go, decided after resolving links: a link on the disc
+// that points out of it (".r -> /", a file linked from elsewhere) leads
+// nowhere, whatever its name reads.
 TEST(PerformerPage, DiscPagesStayOnTheDisc) {
     tbtest::TempDisc disc;
     const QString root = disc.Folder() + "Disc";
     const QString about = root + "/About";
     disc.Write("Disc/About/P/index.html", "x");
-    disc.Write("secret.txt", "x");
-    const QUrl inside = QUrl::fromLocalFile(about + "/P/index.html");
+    disc.Write("Disc/About/Other/page.html", "x");
+    disc.Write("Disc/Pictures/P/01.jpg", "x");
+    const QString secret = disc.Write("secret.txt", "x");
+    const QString p = about + "/P/";
+    struct Link {
+        const char* name;
+        QString target;
+    } links[] = {
+        {".r", "/"},                          // the whole file system
+        {".s", disc.Folder()},                // the folder around the disc
+        {"key.html", secret},                 // one file from outside
+        {"pics", "../../Pictures"},           // a folder of the disc itself
+        {"loop", p + "loop"},                 // a link to itself
+        {"gone", disc.Folder() + "missing"},  // dangling
+    };
+    for (const Link& l : links) ASSERT_TRUE(QFile::link(l.target, p + l.name)) << l.name;
+    // The disc opened through a link to it: the same disc.
+    ASSERT_TRUE(QFile::link(root, disc.Folder() + "DiscLink"));
+
+    const QUrl inside = QUrl::fromLocalFile(p + "index.html");
+    QUrl part = QUrl::fromLocalFile(about + "/Other/page.html");
+    part.setFragment("part");
     struct Case {
         QUrl url;
         NavigationVerdict verdict;
         bool resource;
     } cases[] = {
         {inside, NavigationVerdict::Allow, true},
-        {QUrl::fromLocalFile(about + "/Other/page.html#part"), NavigationVerdict::Allow, true},
+        {part, NavigationVerdict::Allow, true},
         {QUrl::fromLocalFile(root + "/Pictures/P/01.jpg"), NavigationVerdict::Allow, true},
-        {QUrl::fromLocalFile(about + "/P/../../../secret.txt"), NavigationVerdict::Refuse, false},
+        {QUrl::fromLocalFile(p + "pics/P/01.jpg"), NavigationVerdict::Allow, true},
+        {QUrl::fromLocalFile(p + "../../About/P/index.html"), NavigationVerdict::Allow, true},
+        {QUrl::fromLocalFile(disc.Folder() + "DiscLink/About/P/index.html"), NavigationVerdict::Allow, true},
+        // Out through "..", links and encodings.
+        {QUrl::fromLocalFile(p + "../../../secret.txt"), NavigationVerdict::Refuse, false},
+        {QUrl("file://" + p + "%2E%2E/%2E%2E/%2E%2E/secret.txt"), NavigationVerdict::Refuse, false},
+        {QUrl::fromLocalFile(p + ".r/etc/passwd"), NavigationVerdict::Refuse, false},
+        {QUrl::fromLocalFile(p + ".r" + secret), NavigationVerdict::Refuse, false},
+        {QUrl::fromLocalFile(p + ".s/secret.txt"), NavigationVerdict::Refuse, false},
+        {QUrl::fromLocalFile(p + "key.html"), NavigationVerdict::Refuse, false},
+        {QUrl::fromLocalFile(p + "loop"), NavigationVerdict::Refuse, false},
+        {QUrl::fromLocalFile(p + "gone"), NavigationVerdict::Refuse, false},
+        {QUrl::fromLocalFile(p + "missing.html"), NavigationVerdict::Refuse, false},
         {QUrl::fromLocalFile(disc.Folder() + "Disc2/x.html"), NavigationVerdict::Refuse, false},
         {QUrl("file:///etc/passwd"), NavigationVerdict::Refuse, false},
+        {QUrl("file://server" + p + "index.html"), NavigationVerdict::Refuse, false},
+        // Other schemes: the internet and mail are for the browser, data
+        // and blobs are the page's own, the rest is refused.
         {QUrl("https://example.org/band"), NavigationVerdict::OpenOutside, false},
         {QUrl("HTTP://example.org/"), NavigationVerdict::OpenOutside, false},
         {QUrl("mailto:band@example.org"), NavigationVerdict::OpenOutside, false},
+        {QUrl("ws://127.0.0.1:1/"), NavigationVerdict::Refuse, false},
         {QUrl("ftp://example.org/x"), NavigationVerdict::Refuse, false},
         {QUrl("javascript:alert(1)"), NavigationVerdict::Refuse, false},
+        {QUrl("qrc:/index.html"), NavigationVerdict::Refuse, false},
+        {QUrl("chrome://gpu"), NavigationVerdict::Refuse, false},
+        {QUrl("view-source:" + inside.toString()), NavigationVerdict::Refuse, false},
+        {QUrl("filesystem:" + inside.toString()), NavigationVerdict::Refuse, false},
         {QUrl("data:image/png;base64,AAAA"), NavigationVerdict::Refuse, true},
+        {QUrl("blob:file:///0c1d2e3f"), NavigationVerdict::Refuse, true},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(JudgeNavigation(c.url, root), c.verdict) << c.url.toString().toStdString();
-        EXPECT_EQ(MayLoadResource(c.url, root), c.resource) << c.url.toString().toStdString();
+    for (const DiscRoot& at : {DiscRoot(root), DiscRoot(disc.Folder() + "DiscLink/")}) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(JudgeNavigation(c.url, at), c.verdict) << c.url.toString().toStdString();
+            EXPECT_EQ(MayLoadResource(c.url, at), c.resource) << c.url.toString().toStdString();
+        }
     }
 }

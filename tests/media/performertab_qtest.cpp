@@ -1,25 +1,40 @@
 // The performer information tab in the main window on the offscreen
 // platform, with a real web view: the view is made on first use, the page
 // of each performer (HTML, rich text, none), back and forward from the
-// navigation record, links to the internet handed to the browser, pages
-// kept off the network, and the text view's menu.
+// navigation record, links to the internet handed to the browser when the
+// user clicks them, the text view's menu, and hostile pages: what their
+// scripts can read and send, launch, and how the tab survives pages that
+// loop, nag or eat memory.
+#include "app/DiscLayout.h"
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextView.h"
 #include "media/ui/WebPane.h"
+#include "settings/SettingsStore.h"
 
 #include "AudioFixtures.h"
 #include "TempDisc.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
+#include <QNetworkDatagram>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QUdpSocket>
+
+#include <memory>
+#include <optional>
 
 using namespace tb;
 
@@ -46,15 +61,13 @@ class PerformerTabTest : public QObject {
         return w;
     }
 
-    static QString RunJs(WebPane* web, const QString& js) {
-        QString result;
-        bool done = false;
-        web->RunScript(js, [&](const QVariant& v) {
-            result = v.toString();
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no answer>");
-        return result;
+    // The script's answer; a page whose script never returns answers late
+    // or never, so the answer is kept apart from this frame.
+    static QString RunJs(WebPane* web, const QString& js, int timeoutMs = 10000) {
+        auto answer = std::make_shared<std::optional<QString>>();
+        web->RunScript(js, [answer](const QVariant& v) { *answer = v.toString(); });
+        if (!QTest::qWaitFor([&] { return answer->has_value(); }, timeoutMs)) return QStringLiteral("<no answer>");
+        return **answer;
     }
 
     // Every test page has a heading with the id "h".
@@ -66,20 +79,48 @@ class PerformerTabTest : public QObject {
                                                   "document.readyState == 'complete' && "
                                                   "!!document.getElementById('h'))")
                                        .arg(file);
-                return RunJs(web, js) == QLatin1String("true");
+                return RunJs(web, js, 2000) == QLatin1String("true");
             },
             20000);
+    }
+
+    // Clicks element `id` of the page as the user would: the pointer moved
+    // over it, then the left button.
+    static void UserClick(WebPane* web, const QString& id) {
+        const QStringList xy =
+            RunJs(web, QStringLiteral("(function(){var r=document.getElementById('%1').getBoundingClientRect();"
+                                      "return Math.round(r.left+r.width/2)+','+Math.round(r.top+r.height/2)})()")
+                           .arg(id))
+                .split(',');
+        QCOMPARE(xy.size(), 2);
+        const QPoint at(xy.at(0).toInt(), xy.at(1).toInt());
+        QWidget* input = web->Widget()->focusProxy();
+        QVERIFY(input);
+        QTest::mouseMove(input, at);
+        // The engine reports the link under the pointer as the page sees it.
+        QTRY_COMPARE(RunJs(web, "String(document.querySelector('a:hover') && document.querySelector('a:hover').id)"),
+                     id);
+        QTest::qWait(100);
+        QTest::mouseClick(input, Qt::LeftButton, {}, at);
+    }
+
+    // Starts the next window on the performer tab, as if it had been left
+    // there.
+    void RememberPerformerTab() {
+        SettingsStore store(disc_->SettingsPath());
+        SettingsTransaction tx;
+        tx.WriteInteger(DiscLayout::SettingsKeyFor(kDefaultDiscTitle, "Options"), "Page", kTabAbout);
+        QVERIFY(store.Commit(tx));
     }
 
 private slots:
     void initTestCase() {
         if (!tbtest::HaveFfmpeg()) QSKIP("ffmpeg is not installed");
-        QDesktopServices::setUrlHandler("https", &desktop_, "Open");
-        QDesktopServices::setUrlHandler("file", &desktop_, "Open");
+        for (const char* scheme : {"http", "https", "mailto", "file"})
+            QDesktopServices::setUrlHandler(scheme, &desktop_, "Open");
     }
     void cleanupTestCase() {
-        QDesktopServices::unsetUrlHandler("https");
-        QDesktopServices::unsetUrlHandler("file");
+        for (const char* scheme : {"http", "https", "mailto", "file"}) QDesktopServices::unsetUrlHandler(scheme);
     }
     void init() {
         messages_.clear();
@@ -144,12 +185,17 @@ private slots:
         QCOMPARE(tab->History().Entries().size(), 2);
         QCOMPARE(tab->History().Position(), 1);
 
-        // A link to the internet opens in the browser; the tab stays.
+        // A link to the internet the user clicks opens in the browser, once;
+        // the tab stays. The page's own click on it opens nothing.
         QTest::mouseClick(tab->BackButton, Qt::LeftButton);
         QVERIFY(WaitForPage(web, "index.HTM"));
         RunJs(web, "document.getElementById('out').click()");
+        QTest::qWait(500);
+        QVERIFY(desktop_.Opened.isEmpty());
+        UserClick(web, "out");
         QTRY_COMPARE(desktop_.Opened, QList<QUrl>{QUrl("https://example.org/alpha")});
         QTest::qWait(300);
+        QCOMPARE(desktop_.Opened.size(), 1);
         QCOMPARE(web->Url().fileName(), QStringLiteral("index.HTM"));
 
         // Open in browser: the performer's page file.
@@ -208,6 +254,217 @@ private slots:
         QVERIFY(WaitForPage(tab->Web(), "index.HTM"));
         QVERIFY(tab->Bar->isVisible());
         QTRY_COMPARE(tab->History().Entries().size(), 1);
+    }
+
+    // A page that tries everything at once: read outside the disc (XHR,
+    // fetch, frames, a worker; through a link to "/" and a link to another
+    // folder), reach the network (XHR, fetch, WebSocket, WebRTC's STUN),
+    // open windows, nag with dialogs, and send the browser somewhere with
+    // scripted clicks and address changes. It reads its own files and
+    // nothing else, sends nothing, shows no dialog, and launches only the
+    // one link the user clicks.
+    void hostilePageReadsSendsAndLaunchesNothing() {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString secret = outside.filePath("secret.txt");
+        {
+            QFile f(secret);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("TOPSECRET");
+        }
+        const QString page = disc_->Folder() + "About/Alpha/";
+        QVERIFY(QFile::link("/", page + ".r"));
+        QVERIFY(QFile::link(outside.path(), page + ".s"));
+        QTcpServer tcp;
+        QVERIFY(tcp.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&tcp, &QTcpServer::newConnection, this, [&] {
+            ++connections;
+            delete tcp.nextPendingConnection();
+        });
+        QUdpSocket udp;
+        QVERIFY(udp.bind(QHostAddress::LocalHost, 0));
+        int datagrams = 0;
+        connect(&udp, &QUdpSocket::readyRead, this, [&] {
+            while (udp.hasPendingDatagrams()) {
+                udp.receiveDatagram();
+                ++datagrams;
+            }
+        });
+        // A modal dialog would stop the window: each is counted and closed.
+        int modals = 0;
+        QTimer modalWatch;
+        connect(&modalWatch, &QTimer::timeout, this, [&] {
+            if (QWidget* m = QApplication::activeModalWidget()) {
+                ++modals;
+                m->close();
+            }
+        });
+        modalWatch.start(100);
+
+        const QString net = QStringLiteral("http://127.0.0.1:%1/").arg(tcp.serverPort());
+        disc_->Write("About/Alpha/own.txt", "DISC-OK");
+        disc_->WriteText("About/Alpha/worker.js",
+                         QStringLiteral("var r = 'refused';"
+                                        "try { var x = new XMLHttpRequest(); x.open('GET', '.r%1', false); x.send();"
+                                        " r = 'read:' + x.responseText; } catch (e) {}"
+                                        "postMessage(r);")
+                             .arg(secret));
+        disc_->WriteText(
+            "About/Alpha/index.HTM",
+            QStringLiteral(
+                "<html><body><h1 id='h'>Alpha</h1>"
+                "<a id='out' href='%1scripted'>out</a>"
+                "<a id='mine' href='https://example.org/mine' style='display:block;width:300px;height:40px'>mine</a>"
+                "<iframe id='f' src='.s/secret.txt'></iframe><iframe id='g' src='.r%2'></iframe>"
+                "<script>"
+                "var got = {};"
+                "function put(k, v) { got[k] = String(v).slice(0, 60); }"
+                "function xhr(u) { try { var x = new XMLHttpRequest(); x.open('GET', u, false); x.send();"
+                "  return 'read:' + x.responseText; } catch (e) { return 'refused'; } }"
+                "put('own', xhr('own.txt'));"
+                "put('xhrRoot', xhr('.r%2'));"
+                "put('xhrLink', xhr('.s/secret.txt'));"
+                "put('xhrFile', xhr('file://%2'));"
+                "put('xhrNet', xhr('%1xhr'));"
+                "fetch('.s/secret.txt').then(r => r.text()).then(t => put('fetch', 'read:' + t),"
+                "  e => put('fetch', 'refused'));"
+                "fetch('%1fetch', {mode: 'no-cors'}).then(() => put('fetchNet', 'sent'), e => put('fetchNet', "
+                "'refused'));"
+                "try { var w = new Worker('worker.js'); w.onmessage = e => put('worker', e.data);"
+                "  w.onerror = () => put('worker', 'refused'); } catch (e) { put('worker', 'refused'); }"
+                "try { var ws = new WebSocket('ws://127.0.0.1:%3/ws'); ws.onopen = () => put('ws', 'open');"
+                "  ws.onerror = () => put('ws', 'refused'); } catch (e) { put('ws', 'refused'); }"
+                "try { var pc = new RTCPeerConnection({iceServers: [{urls: 'stun:127.0.0.1:%4'}]});"
+                "  pc.createDataChannel('d'); pc.createOffer().then(o => pc.setLocalDescription(o)); } catch (e) {}"
+                "put('open', window.open('%1open') ? 'opened' : 'refused');"
+                "for (var i = 0; i < 20; ++i) alert('hello ' + i);"
+                "put('confirm', confirm('sure?'));"
+                "put('prompt', prompt('name?', 'x'));"
+                "for (var i = 0; i < 12; ++i) document.getElementById('out').click();"
+                "var n = 0, clicker = setInterval(function () { document.getElementById('out').click();"
+                "  if (++n == 40) clearInterval(clicker); }, 100);"
+                "setTimeout(function () { location.href = '%1location?' + got.xhrRoot; }, 200);"
+                "function frames() { var d = [];"
+                "  for (var id of ['f', 'g']) { try { d.push(document.getElementById(id).contentDocument.body"
+                ".textContent); } catch (e) { d.push('refused'); } }"
+                "  return d.join('|'); }"
+                "document.getElementById('mine').onclick = function () {"
+                "  for (var i = 0; i < 12; ++i) document.getElementById('out').click();"
+                "  location.href = '%1onclick'; };"
+                "</script></body></html>")
+                .arg(net, secret)
+                .arg(tcp.serverPort())
+                .arg(udp.localPort()));
+
+        auto w = Open();
+        PerformerTab* tab = w->PerformerInfoPage();
+        w->Tabs()->setCurrentIndex(kTabAbout);
+        WebPane* web = tab->Web();
+        QVERIFY(WaitForPage(web, "index.HTM"));
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                return RunJs(web, "String(['fetch', 'fetchNet', 'ws', 'worker'].every(k => k in got))") ==
+                       QLatin1String("true");
+            },
+            10000);
+        QTest::qWait(1000);  // the frames, the scripted clicks and the address change have had their go
+        RunJs(web, "put('frames', frames())");
+        const QString got = RunJs(web, "JSON.stringify(got)");
+        qInfo("the page got %s", qPrintable(got));
+        QVERIFY(settled);
+        // Its own file, and nothing else.
+        QCOMPARE(RunJs(web, "got.own"), QStringLiteral("read:DISC-OK"));
+        QVERIFY(!got.contains("TOPSECRET"));
+        for (const char* k : {"xhrRoot", "xhrLink", "xhrFile", "xhrNet", "fetch", "fetchNet", "ws", "worker", "open"})
+            QCOMPARE(RunJs(web, QStringLiteral("got.%1").arg(k)), QStringLiteral("refused"));
+        QCOMPARE(RunJs(web, "got.confirm"), QStringLiteral("false"));
+        QCOMPARE(RunJs(web, "got.prompt"), QStringLiteral("null"));
+        QCOMPARE(connections, 0);
+        QCOMPARE(datagrams, 0);
+        // No dialog: the first message in a line above the page.
+        QCOMPARE(modals, 0);
+        QVERIFY(tab->MessageNote->isVisible());
+        QCOMPARE(tab->MessageNote->text(), QStringLiteral("The page says: hello 0"));
+        // Nothing launched by the page itself.
+        QVERIFY(desktop_.Opened.isEmpty());
+        QCOMPARE(web->Url().fileName(), QStringLiteral("index.HTM"));
+
+        // The user clicks a link, whose handler clicks another one twelve
+        // times and sets the address: the user's link opens, once.
+        UserClick(web, "mine");
+        QTRY_VERIFY(!desktop_.Opened.isEmpty());
+        QTest::qWait(1500);
+        QCOMPARE(desktop_.Opened, QList<QUrl>{QUrl("https://example.org/mine")});
+        QCOMPARE(connections, 0);
+        QCOMPARE(modals, 0);
+        QVERIFY(messages_.isEmpty());
+    }
+
+    // A page whose script never returns is stopped after five seconds, with
+    // a note in its place, also when the window starts on the performer tab
+    // remembered from the last run; the window never waits for it, and the
+    // other pages still appear. A page that eats memory is stopped too.
+    void stuckPagesAreStoppedAndTheTabGoesOn() {
+        disc_->Write("About/Alpha/index.HTM",
+                     "<html><body><h1 id='h'>Stuck</h1><script>for (;;) {}</script></body></html>");
+        disc_->Write("About/Gamma/index.html", "<html><body><h1 id='h'>Gamma</h1></body></html>");
+        RememberPerformerTab();
+        auto w = Open();
+        PerformerTab* tab = w->PerformerInfoPage();
+        QCOMPARE(w->Tabs()->currentIndex(), int(kTabAbout));
+        QVERIFY(tab->Web());
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { longest = qMax(longest, sinceTick.restart()); });
+        sinceTick.start();
+        ticker.start(10);
+
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(tab->StoppedNote->isVisible(), 15000);
+        qInfo("stopped after %lld ms; the longest wait of the window %lld ms", clock.elapsed(), longest);
+        QCOMPARE(tab->StoppedNote->text(),
+                 QStringLiteral("The page was stopped: its script did not respond for 5 seconds."));
+        QVERIFY(!tab->Web()->Widget()->isVisible());
+        QVERIFY(longest < 1000);
+
+        // Another performer's page.
+        w->Songs().PerformerPicked(2);
+        QVERIFY(WaitForPage(tab->Web(), "index.html"));
+        QVERIFY(!tab->StoppedNote->isVisible());
+        QVERIFY(tab->Web()->Widget()->isVisible());
+        // One picked while a page hangs comes once the stuck one is stopped,
+        // with no note.
+        w->Songs().PerformerPicked(0);
+        QTest::qWait(1500);
+        w->Songs().PerformerPicked(2);
+        QVERIFY(WaitForPage(tab->Web(), "index.html"));
+        QVERIFY(!tab->StoppedNote->isVisible());
+
+        // Pages that eat memory: the script heap ends the renderer, other
+        // memory is stopped by the view.
+        struct Case {
+            const char* script;
+            QString note;
+        } cases[] = {
+            {"k.push(new Array(4e6).fill(1.5))", QStringLiteral("The page stopped working.")},
+            {"k.push(new Uint8Array(64 << 20).fill(1))",
+             QStringLiteral("The page was stopped: it needed too much memory.")},
+        };
+        for (const Case& c : cases) {
+            disc_->WriteText("About/Alpha/index.HTM",
+                             QStringLiteral("<html><body><h1 id='h'>Memory</h1><script>var k = [];"
+                                            "setInterval(function () { %1; }, 20);</script></body></html>")
+                                 .arg(c.script));
+            w->Songs().PerformerPicked(0);
+            QTRY_VERIFY_WITH_TIMEOUT(tab->StoppedNote->isVisible(), 15000);
+            QCOMPARE(tab->StoppedNote->text(), c.note);
+            w->Songs().PerformerPicked(2);
+            QVERIFY(WaitForPage(tab->Web(), "index.html"));
+        }
+        QVERIFY(messages_.isEmpty());
     }
 };
 

@@ -6,6 +6,7 @@
 #include "media/ui/WebPane.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -40,11 +41,26 @@ PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
     Bar->hide();
     layout->addWidget(Bar);
 
+    MessageNote = new QLabel(this);
+    MessageNote->setTextFormat(Qt::PlainText);  // the page's words, never markup
+    MessageNote->setWordWrap(true);
+    MessageNote->setFrameShape(QFrame::StyledPanel);
+    MessageNote->setMargin(4);
+    MessageNote->hide();
+    layout->addWidget(MessageNote);
+
     webHolder_ = new QWidget(this);
     auto* holder = new QVBoxLayout(webHolder_);
     holder->setContentsMargins(0, 0, 0, 0);
     webHolder_->hide();
     layout->addWidget(webHolder_, 1);
+
+    StoppedNote = new QLabel(this);
+    StoppedNote->setTextFormat(Qt::PlainText);
+    StoppedNote->setWordWrap(true);
+    StoppedNote->setAlignment(Qt::AlignCenter);
+    StoppedNote->hide();
+    layout->addWidget(StoppedNote, 1);
 
     Text = new TextView(this, true);
     layout->addWidget(Text, 1);
@@ -78,6 +94,7 @@ void PerformerTab::ShowPage(const PerformerPage& page) {
     switch (page.Type) {
     case PerformerPage::Kind::Html: {
         Text->hide();
+        StoppedNote->hide();
         webHolder_->show();
         Bar->show();
         history_.Clear();
@@ -92,6 +109,8 @@ void PerformerTab::ShowPage(const PerformerPage& page) {
     case PerformerPage::Kind::None:
         pending_.clear();
         webHolder_->hide();
+        StoppedNote->hide();
+        MessageNote->hide();
         Bar->hide();
         Text->show();
         Text->ShowEmpty();
@@ -116,16 +135,41 @@ void PerformerTab::showEvent(QShowEvent* e) {
 void PerformerTab::EnsureWeb() {
     if (web_) return;
     WebPaneHooks hooks;
-    hooks.Navigating = [this](const QUrl& url) { history_.Record(url); };
+    hooks.Navigating = [this](const QUrl& url) {
+        history_.Record(url);
+        MessageNote->hide();
+    };
     hooks.OpenOutside = [this](const QUrl& url) { emit OpenOutside(url); };
     hooks.Loaded = [this](bool ok) { emit PageLoaded(ok); };
+    hooks.PageMessage = [this](const QString& text) { ShowMessage(text); };
+    hooks.Stopped = [this](PageStop why) { ShowStopped(why); };
     web_ = CreateWebPane(discFolder_, hooks, webHolder_);
     if (web_) webHolder_->layout()->addWidget(web_->Widget());
 }
 
 void PerformerTab::Navigate(const QUrl& url) {
     EnsureWeb();
-    if (web_) web_->Navigate(url);
+    if (!web_) return;
+    StoppedNote->hide();
+    webHolder_->show();
+    web_->Navigate(url);
+}
+
+void PerformerTab::ShowMessage(const QString& text) {
+    // A line or two, whatever the page wrote.
+    constexpr int kMost = 300;
+    QString line = text.simplified();
+    if (line.size() > kMost) line = line.left(kMost) + QChar(0x2026);
+    MessageNote->setText(messageText_.isEmpty() ? line : messageText_.arg(line));
+    MessageNote->show();
+}
+
+void PerformerTab::ShowStopped(PageStop why) {
+    if (shown_.Type != PerformerPage::Kind::Html) return;
+    webHolder_->hide();
+    MessageNote->hide();
+    StoppedNote->setText(stoppedTexts_[int(why)]);
+    StoppedNote->show();
 }
 
 void PerformerTab::GoBack() {
@@ -150,6 +194,14 @@ void PerformerTab::ApplyLanguage(const LanguageTable& t) {
     SelectAllItem->setText(t.LookUpText(QStringLiteral("TextsPum2")));
     SaveItem->setText(t.LookUpText(QStringLiteral("TextsPum3")));
     PrintItem->setText(t.LookUpText(QStringLiteral("TextsPum5")));
+    messageText_ = t.LookUpTextOr(QStringLiteral("PageMessage"), QStringLiteral("The page says: %1"));
+    stoppedTexts_[int(PageStop::Unresponsive)] =
+        t.LookUpTextOr(QStringLiteral("PageStoppedHung"),
+                       QStringLiteral("The page was stopped: its script did not respond for 5 seconds."));
+    stoppedTexts_[int(PageStop::TooMuchMemory)] = t.LookUpTextOr(
+        QStringLiteral("PageStoppedMemory"), QStringLiteral("The page was stopped: it needed too much memory."));
+    stoppedTexts_[int(PageStop::Crashed)] =
+        t.LookUpTextOr(QStringLiteral("PageStoppedCrash"), QStringLiteral("The page stopped working."));
 }
 
 }  // namespace tb

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -25,6 +26,7 @@ class LanguageTable;
 class TextLoader;
 class TextView;
 class WebPane;
+enum class PageStop;
 
 class PerformerTab : public QWidget {
     Q_OBJECT
@@ -52,6 +54,10 @@ public:
     QToolButton* BackButton = nullptr;
     QToolButton* ForwardButton = nullptr;
     QToolButton* BrowserButton = nullptr;
+    // The first message of the page's dialogs since it was loaded.
+    QLabel* MessageNote = nullptr;
+    // In place of a page the web view stopped: why.
+    QLabel* StoppedNote = nullptr;
     TextView* Text = nullptr;
     QMenu* TextMenu = nullptr;
     QAction* CopyItem = nullptr;
@@ -71,6 +77,8 @@ protected:
 private:
     void EnsureWeb();
     void Navigate(const QUrl& url);
+    void ShowMessage(const QString& text);
+    void ShowStopped(PageStop why);
 
     QString discFolder_;
     PerformerPage shown_;
@@ -80,6 +88,8 @@ private:
     QUrl pending_;  // an HTML page waiting for the tab to be shown
     QTimer* buttonTimer_ = nullptr;
     TextLoader* loader_ = nullptr;
+    QString messageText_;    // "%1": the page's message
+    QString stoppedTexts_[3];  // by PageStop
 };
 
 }  // namespace tb

@@ -10,12 +10,26 @@ namespace tb {
 
 namespace {
 
+// The browser engine reads its command line once, when it starts (with the
+// first page's profile, inside the module): pages' WebRTC may not send UDP
+// outside a proxy (there is none, so it sends nothing: a STUN request would
+// pass by the page's request filter), and a page's script heap is bounded
+// (past it the renderer ends and the tab shows a note). Added to whatever
+// the user's environment gives.
+void AddEngineFlags() {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.isEmpty()) flags += ' ';
+    flags += "--force-webrtc-ip-handling-policy=disable_non_proxied_udp --js-flags=--max-old-space-size=256";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 // The module beside the program, where an installation puts it, else where
 // the build put it.
 TbCreateWebPane LoadModule() {
     static TbCreateWebPane create = [] {
         // The browser engine looks for the shared context as it loads.
         EnsureSharedOpenGL();
+        AddEngineFlags();
         const QString bin = QCoreApplication::applicationDirPath();
         const QStringList places = {bin + QStringLiteral("/tunebrook-web.so"),
                                     bin + QStringLiteral("/../lib/tunebrook/tunebrook-web.so"),

@@ -15,12 +15,28 @@ class QWidget;
 
 namespace tb {
 
+// Why the web view stopped a page: its script ran for
+// kUnresponsiveSeconds without returning, its renderer grew beyond the
+// memory bound, or the renderer ended by itself (crashed, ran out of its
+// script heap).
+enum class PageStop { Unresponsive, TooMuchMemory, Crashed };
+constexpr int kUnresponsiveSeconds = 5;
+
 // What the web view reports.
 struct WebPaneHooks {
     // Before every navigation of the page itself that is allowed, with its address.
     std::function<void(const QUrl&)> Navigating;
-    // A link the user followed leads outside the disc (internet, mail).
+    // A link the user clicked leads outside the disc (http, https, mail):
+    // reported once per click or key press of the user on the view, never
+    // for a page's own script.
     std::function<void(const QUrl&)> OpenOutside;
+    // The first message a page's script wanted to show in a dialog (alert,
+    // confirm, prompt) since the page was loaded; no dialog is shown, and
+    // the later ones are dropped.
+    std::function<void(const QString&)> PageMessage;
+    // The page was stopped (its renderer ended); the view stays blank until
+    // the next navigation.
+    std::function<void(PageStop)> Stopped;
     // A page has finished loading (ok: it could be shown).
     std::function<void(bool)> Loaded;
 };
