@@ -41,4 +41,15 @@ inline QByteArray DeclaredJpeg(QSize declared, bool progressive) {
     return jpeg;
 }
 
+// `jpeg` with an EXIF orientation (6: shown turned a quarter clockwise).
+inline QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation) {
+    const QByteArray exif = QByteArray("Exif\0\0MM\0\x2A\0\0\0\x08", 14) +
+                            QByteArray("\0\x01\x01\x12\0\x03\0\0\0\x01\0", 11) + char(orientation) +
+                            QByteArray("\0\0\0\0\0\0", 6);
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char((exif.size() + 2) >> 8);
+    segment += char((exif.size() + 2) & 0xFF);
+    return jpeg.left(2) + segment + exif + jpeg.mid(2);
+}
+
 }  // namespace tbtest

@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -119,20 +118,18 @@ TEST(Thumbnails, WideOnesShowTheirMiddle) {
         p.fillRect(middle, Qt::blue);
         return img;
     };
-    auto encoded = [](const QImage& img, const char* format, QImageIOHandler::Transformations turn = {}) {
+    auto encoded = [](const QImage& img, const char* format) {
         QByteArray bytes;
         QBuffer buf(&bytes);
         buf.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buf, format);
-        writer.setTransformation(turn);
-        writer.write(img);
+        img.save(&buf, format);
         return bytes;
     };
     const QString wide = disc.Write("wide.png", encoded(striped({4000, 100}, true), "PNG"));
     const QString thin = disc.Write("thin.png", encoded(striped({30000, 2}, true), "PNG"));
     // Stored standing, shown lying: the EXIF turn is applied.
     const QString turned =
-        disc.Write("turned.jpg", encoded(striped({100, 4000}, false), "JPEG", QImageIOHandler::TransformationRotate90));
+        disc.Write("turned.jpg", tbtest::WithExifOrientation(encoded(striped({100, 4000}, false), "JPEG"), 6));
     ASSERT_EQ(QImageReader(turned).transformation(), QImageIOHandler::TransformationRotate90);
     for (const QString& path : {wide, thin, turned}) {
         const QImage t = MakeThumbnail(path);
