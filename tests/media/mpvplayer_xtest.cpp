@@ -146,9 +146,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(list.IsPlayingRow(3), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(player.Duration() > 1000, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(list.PlayState(), VideoList::State::Stopped, 10000);
+        QCOMPARE(requests, 0);
         for (int row = 0; row < 3; ++row) QVERIFY2(list.EntryAt(row)->Unplayable, qPrintable(list.EntryAt(row)->Title));
         QVERIFY(!list.EntryAt(3)->Unplayable);
-        QCOMPARE(requests, 0);
     }
 };
 
