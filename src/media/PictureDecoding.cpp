@@ -161,6 +161,25 @@ QSize ThumbnailTarget(QSize shown) {
 QSize Turned(QSize s, bool turned) { return turned ? s.transposed() : s; }
 QRect Turned(QRect r, bool turned) { return turned ? QRect(r.y(), r.x(), r.height(), r.width()) : r; }
 
+// A thumbnail of a format without a small decode: the whole picture is first
+// shrunk roughly (nearest pixels) until its shown part is at most four times
+// the thumbnail, then that part is cut and shrunk smoothly. (A smooth shrink
+// of the whole picture would first convert all of it to 32 bits a pixel.)
+struct RoughShrink {
+    double X = 1, Y = 1;   // scale factors, at most 1
+    QSize Whole(QSize size) const {
+        return {qMax(1, int(std::lround(size.width() * X))), qMax(1, int(std::lround(size.height() * Y)))};
+    }
+    QRect Part(QRect part) const {
+        return {int(std::lround(part.x() * X)), int(std::lround(part.y() * Y)), qMax(1, int(std::lround(part.width() * X))),
+                qMax(1, int(std::lround(part.height() * Y)))};
+    }
+};
+
+RoughShrink RoughShrinkOf(QRect part, QSize target) {
+    return {qMin(1.0, 4.0 * target.width() / part.width()), qMin(1.0, 4.0 * target.height() / part.height())};
+}
+
 // Every decode of a disc picture. Full: the picture at its own size.
 // Thumbnail: ThumbnailSource of the picture as shown, at ThumbnailTarget.
 QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancelled& cancelled) {
@@ -189,21 +208,22 @@ QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancell
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize shown = Turned(stored, turned);
 
-    QRect clip;     // in the stored picture; null: all of it
-    QSize target;   // as shown
+    // The memory the decode takes: the picture, and the coefficients.
     qint64 bytes = pixels * 4 + coefficients;
+    QRect part;     // the shown part of the picture, as shown
+    QSize target;   // its size in the thumbnail
     if (purpose == Purpose::Thumbnail) {
+        part = ThumbnailSource(shown);
         target = ThumbnailTarget(shown);
-        if (target.isEmpty()) return {};
-        const QRect source = ThumbnailSource(shown);
-        if (source.size() != shown) clip = Turned(source, turned);
+        if (part.isEmpty() || target.isEmpty()) return {};
         if (jpeg) {
-            // libjpeg decodes it at an eighth of its size.
+            // libjpeg decodes only the part, and at an eighth of its size.
             bytes = (pixels / 64 + 1) * 4 + coefficients;
-            reader.setClipRect(clip);
+            if (part.size() != shown) reader.setClipRect(Turned(part, turned));
             reader.setScaledSize(Turned(target, turned));
-        } else if (!clip.isNull()) {
-            bytes += qint64(clip.width()) * clip.height() * 4;   // the clipped copy
+        } else {
+            const QSize rough = RoughShrinkOf(part, target).Whole(shown);
+            bytes += qint64(rough.width()) * rough.height() * 4;
         }
     }
     if (bytes > kLimitBytes) return {};
@@ -214,13 +234,13 @@ QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancell
     if (!reader.read(&image) || Cancelled(cancelled)) return {};
     if (purpose == Purpose::Full || image.size() == target) return image;
 
-    // Formats without a small decode: cut the shown part, shrink it roughly,
-    // then smoothly (a smooth shrink of a large picture first converts all of
-    // it to 32 bits a pixel).
-    if (!jpeg && !clip.isNull()) image = image.copy(ThumbnailSource(shown));   // read already turned
-    const QSize rough = target * 4;
-    if (image.width() > rough.width() || image.height() > rough.height())
-        image = image.scaled(image.size().boundedTo(rough), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The whole picture, already turned as shown.
+    const RoughShrink shrink = RoughShrinkOf(part, target);
+    if (shrink.X < 1 || shrink.Y < 1) {
+        image = image.scaled(shrink.Whole(image.size()), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        part = shrink.Part(part).intersected(image.rect());
+    }
+    if (part != image.rect()) image = image.copy(part);
     if (Cancelled(cancelled)) return {};
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
