@@ -1,9 +1,12 @@
 #include "media/PictureLoader.h"
 
-#include "media/PictureDecoding.h"
-
 #include <QMetaObject>
-#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace tb {
 
@@ -13,72 +16,116 @@ namespace {
 constexpr int kPicturePriority = 10;
 constexpr int kThumbnailPriority = 0;
 
+// Pools whose loader has gone while a decode still ran. Each is deleted once
+// it is idle (deleting a busy pool would wait for it); those still busy at
+// exit are never deleted, and their decode ends with the process.
+void KeepUntilIdle(QThreadPool* pool) {
+    static std::mutex mutex;
+    static auto* kept = new std::vector<QThreadPool*>;   // never destroyed, see above
+    std::lock_guard lock(mutex);
+    std::erase_if(*kept, [](QThreadPool* p) {
+        if (!p->waitForDone(0)) return false;
+        delete p;
+        return true;
+    });
+    if (pool) kept->push_back(pool);
+}
+
 }  // namespace
 
-PictureLoader::PictureLoader(QObject* parent)
-    : QObject(parent),
-      listGeneration_(std::make_shared<std::atomic<quint64>>(0)),
-      pictureGeneration_(std::make_shared<std::atomic<quint64>>(0)) {
+// What the jobs share with the loader. The loader clears `target` when it
+// goes; a job only ever posts its result to a live target, and a posted
+// result is dropped with the target that was to receive it.
+struct PictureLoader::Shared {
+    std::atomic<quint64> list{0};
+    std::atomic<quint64> picture{0};
+    std::atomic<bool> closed{false};
+    std::mutex mutex;
+    PictureLoader* target = nullptr;
+
+    // Runs `deliver(loader)` on the loader's thread, if the loader still lives then.
+    template <class F>
+    static void Post(const std::shared_ptr<Shared>& shared, F deliver) {
+        std::lock_guard lock(shared->mutex);
+        PictureLoader* loader = shared->target;
+        if (!loader) return;
+        QMetaObject::invokeMethod(
+            loader,
+            [shared, loader, deliver] {
+                if (shared->target == loader) deliver(loader);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+PictureLoader::PictureLoader(QObject* parent, PictureDecoders decoders)
+    : QObject(parent), pool_(new QThreadPool), shared_(std::make_shared<Shared>()), decoders_(std::move(decoders)) {
+    shared_->target = this;
     // Two workers keep one core free for the window (and the sound).
-    pool_.setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 2));
+    pool_->setMaxThreadCount(qBound(1, QThread::idealThreadCount() - 1, 2));
+    KeepUntilIdle(nullptr);   // a chance to free pools left by earlier loaders
 }
 
 PictureLoader::~PictureLoader() {
-    Cancel();
-    pool_.waitForDone();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->target = nullptr;
+    }
+    shared_->closed = true;
+    pool_->clear();
+    if (pool_->waitForDone(0))
+        delete pool_;
+    else
+        KeepUntilIdle(pool_);
 }
 
 void PictureLoader::Cancel() {
-    ++*listGeneration_;
-    ++*pictureGeneration_;
-    pool_.clear();
+    ++shared_->list;
+    ++shared_->picture;
+    pool_->clear();
 }
 
-void PictureLoader::WaitForDone() { pool_.waitForDone(); }
+void PictureLoader::WaitForDone() { pool_->waitForDone(); }
 
 void PictureLoader::RequestPicture(int index, const QString& path, QSize screen) {
-    const quint64 list = listGeneration_->load();
-    const quint64 picture = ++*pictureGeneration_;
-    auto lists = listGeneration_;
-    auto pictures = pictureGeneration_;
-    QPointer<PictureLoader> self(this);
-    pool_.start(
+    const quint64 list = shared_->list.load();
+    const quint64 picture = ++shared_->picture;
+    auto shared = shared_;
+    auto decode = decoders_.Picture;
+    pool_->start(
         [=] {
-            auto current = [=] { return lists->load() == list && pictures->load() == picture; };
-            if (!current()) return;
-            const QImage image = DecodePicture(path);
-            if (!current()) return;
+            const DecodeCancelled cancelled = [=] {
+                return shared->closed || shared->list.load() != list || shared->picture.load() != picture;
+            };
+            if (cancelled()) return;
+            const QImage image = decode(path, cancelled);
+            if (cancelled()) return;
             QImage fitted = image;
             if (screen.isValid() && (image.width() > screen.width() || image.height() > screen.height()))
                 fitted = image.scaled(screen, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            if (!current()) return;
-            QMetaObject::invokeMethod(
-                self.data(),
-                [=] {
-                    if (self && current()) emit self->PictureDecoded(index, path, image, fitted);
-                },
-                Qt::QueuedConnection);
+            if (cancelled()) return;
+            Shared::Post(shared, [=](PictureLoader* loader) {
+                if (!cancelled()) emit loader->PictureDecoded(index, path, image, fitted);
+            });
         },
         kPicturePriority);
 }
 
 void PictureLoader::RequestThumbnails(const QStringList& paths) {
-    const quint64 list = listGeneration_->load();
-    auto lists = listGeneration_;
-    QPointer<PictureLoader> self(this);
+    const quint64 list = shared_->list.load();
+    auto shared = shared_;
+    auto decode = decoders_.Thumbnail;
+    const DecodeCancelled cancelled = [=] { return shared->closed || shared->list.load() != list; };
     for (int i = 0; i < paths.size(); ++i) {
         const QString path = paths.at(i);
-        pool_.start(
+        pool_->start(
             [=] {
-                if (lists->load() != list) return;
-                const QImage thumb = MakeThumbnail(path);
-                if (lists->load() != list) return;
-                QMetaObject::invokeMethod(
-                    self.data(),
-                    [=] {
-                        if (self && lists->load() == list) emit self->ThumbnailDecoded(i, thumb);
-                    },
-                    Qt::QueuedConnection);
+                if (cancelled()) return;
+                const QImage thumb = decode(path, cancelled);
+                if (cancelled()) return;
+                Shared::Post(shared, [=](PictureLoader* loader) {
+                    if (!cancelled()) emit loader->ThumbnailDecoded(i, thumb);
+                });
             },
             kThumbnailPriority);
     }

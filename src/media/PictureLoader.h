@@ -3,24 +3,39 @@
 // the thread that owns the loader. A picture request replaces the picture
 // request before it; Cancel drops everything asked for so far (a new picture
 // list), so results of an older list never arrive.
+//
+// Nothing waits for a decode: a decode that is no longer wanted is told so
+// (its reads fail and it gives up), and one still running when the loader is
+// destroyed is left to end on its own. Its worker threads outlive the loader
+// and share nothing with it but the state they hold themselves.
+#include "media/PictureDecoding.h"
+
 #include <QImage>
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 
-#include <atomic>
+#include <functional>
 #include <memory>
 
+class QThreadPool;
+
 namespace tb {
+
+// The decoders a loader runs (tests give their own).
+struct PictureDecoders {
+    std::function<QImage(const QString&, const DecodeCancelled&)> Picture = DecodePicture;
+    std::function<QImage(const QString&, const DecodeCancelled&)> Thumbnail = MakeThumbnail;
+};
 
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
-    explicit PictureLoader(QObject* parent = nullptr);
+    explicit PictureLoader(QObject* parent = nullptr, PictureDecoders decoders = {});
+    // Returns at once: running decodes are cancelled, not waited for.
     ~PictureLoader() override;
 
     // Forget every request made so far; queued work is dropped, running work
-    // finishes unseen.
+    // is cancelled and delivers nothing.
     void Cancel();
     // Decode picture `index` (`path`) at its own size; PictureDecoded follows.
     // A picture larger than `screen` also comes as a copy fitted into it
@@ -29,7 +44,7 @@ public:
     // Thumbnails of `paths`, item i for paths[i] (in order, as the workers
     // finish them); ThumbnailDecoded follows for each.
     void RequestThumbnails(const QStringList& paths);
-    // Waits until every queued job has run (tests, benchmarks).
+    // Waits until every job asked for has run or been dropped (tests, benchmarks).
     void WaitForDone();
 
 signals:
@@ -39,11 +54,13 @@ signals:
     void ThumbnailDecoded(int index, const QImage& image);
 
 private:
-    QThreadPool pool_;
-    // Shared with the jobs: a job whose generation is no longer current does
-    // no work and delivers nothing.
-    std::shared_ptr<std::atomic<quint64>> listGeneration_;
-    std::shared_ptr<std::atomic<quint64>> pictureGeneration_;
+    struct Shared;
+    // Owned by the loader while it lives; a pool with a decode still running
+    // when the loader goes is kept until it is idle (see the .cpp).
+    QThreadPool* pool_;
+    // Shared with the jobs, which keep it alive as long as they run.
+    std::shared_ptr<Shared> shared_;
+    PictureDecoders decoders_;
 };
 
 }  // namespace tb

@@ -1,7 +1,9 @@
 // The Video tab with the real libmpv player drawing into its OpenGL window,
 // under an X server (Xvfb): generated clips play to their end one after the
 // other, the time label moves, an unplayable clip is named and passed over,
-// and after the last clip the tab stops. Skips where there is no display.
+// and after the last clip the tab stops; "clips" that are playlists or edit
+// lists are unplayable and reach neither the network nor files elsewhere.
+// Skips where there is no display.
 #include "controls/kvRunningString.h"
 #include "i18n/BuiltinLanguage.h"
 #include "media/VideoList.h"
@@ -13,6 +15,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +33,31 @@ bool MakeClip(const QString& path, const char* picture) {
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
 
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool NoDisplay() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ||
+           QGuiApplication::platformName() == QLatin1String("minimal");
+}
+
+// The Video tab with mpv drawing into its window, shown.
+struct VideoScreen {
+    MpvPlayer player{nullptr, QStringLiteral("null")};
+    VideoList list{player};
+    MpvView* view = new MpvView(player);
+    VideoTab tab{list, view};
+
+    VideoScreen() {
+        tab.ApplySettings(UserSettings{});
+        tab.ApplyLanguage(BuiltinLanguageTable());
+        tab.resize(551, 500);
+        tab.show();
+    }
+};
+
 }  // namespace
 
 class MpvPlayerTest : public QObject {
@@ -36,25 +65,14 @@ class MpvPlayerTest : public QObject {
 
 private slots:
     void playsTheListThroughToItsEnd() {
-        if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
-            QGuiApplication::platformName() == QLatin1String("minimal"))
-            QSKIP("OpenGL windows need a display (run under xvfb-run)");
+        if (NoDisplay()) QSKIP("OpenGL windows need a display (run under xvfb-run)");
         QTemporaryDir dir;
         QVERIFY(MakeClip(dir.filePath("1 first.mp4"), "testsrc2"));
-        QFile broken(dir.filePath("2 broken.avi"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a clip\n");
-        broken.close();
+        QVERIFY(WriteFile(dir.filePath("2 broken.avi"), "not a clip\n"));
         QVERIFY(MakeClip(dir.filePath("3 last.webm"), "smptebars"));
 
-        MpvPlayer player(nullptr, QStringLiteral("null"));
-        VideoList list(player);
-        auto* view = new MpvView(player);
-        VideoTab tab(list, view);
-        tab.ApplySettings(UserSettings{});
-        tab.ApplyLanguage(BuiltinLanguageTable());
-        tab.resize(551, 500);
-        tab.show();
+        VideoScreen screen;
+        auto& [player, list, view, tab] = screen;
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
         list.ScanVideos(dir.path());
         QCOMPARE(list.RowCount(), 3);
@@ -84,6 +102,53 @@ private slots:
         QCOMPARE(list.Selected(), -1);
         QVERIFY(!tab.TimeLabel->isVisible());
         QVERIFY(!tab.PlayLamp->isVisible());
+    }
+
+    // Files named as clips that are an M3U list, an HLS list (both naming a
+    // clip on a local web server) and an mpv edit list (naming a clip outside
+    // the folder): each is unplayable, nothing asks the server, and the real
+    // clip after them plays.
+    void listsNamedAsClipsAreUnplayable() {
+        if (NoDisplay()) QSKIP("OpenGL windows need a display (run under xvfb-run)");
+        QTemporaryDir dir, elsewhere;
+        const QString outside = elsewhere.filePath("elsewhere.mp4");
+        QVERIFY(MakeClip(outside, "testsrc2"));
+        QFile clip(outside);
+        QVERIFY(clip.open(QIODevice::ReadOnly));
+        const QByteArray served = clip.readAll();
+
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int requests = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                ++requests;
+                connect(s, &QTcpSocket::readyRead, s, [s, &served] {
+                    s->write("HTTP/1.0 200 OK\r\nContent-Type: video/mp4\r\nContent-Length: " +
+                             QByteArray::number(served.size()) + "\r\n\r\n" + served);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        const QByteArray url = "http://127.0.0.1:" + QByteArray::number(server.serverPort()) + "/x.mp4";
+        QVERIFY(WriteFile(dir.filePath("1 list.mp4"), "#EXTM3U\n#EXTINF:2,x\n" + url + "\n"));
+        QVERIFY(WriteFile(dir.filePath("2 stream.mp4"),
+                          "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.6,\n" + url + "\n#EXT-X-ENDLIST\n"));
+        QVERIFY(WriteFile(dir.filePath("3 edit.mp4"), "# mpv EDL v0\n" + outside.toUtf8() + "\n"));
+        QVERIFY(MakeClip(dir.filePath("4 real.mp4"), "smptebars"));
+
+        VideoScreen screen;
+        auto& [player, list, view, tab] = screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        list.ScanVideos(dir.path());
+        QCOMPARE(list.RowCount(), 4);
+        list.PlayVideo();
+        QTRY_VERIFY_WITH_TIMEOUT(list.IsPlayingRow(3), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(player.Duration() > 1000, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(list.PlayState(), VideoList::State::Stopped, 10000);
+        QCOMPARE(requests, 0);
+        for (int row = 0; row < 3; ++row) QVERIFY2(list.EntryAt(row)->Unplayable, qPrintable(list.EntryAt(row)->Title));
+        QVERIFY(!list.EntryAt(3)->Unplayable);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "collection/Collection.h"
 #include "controls/kvColor.h"
 #include "media/PhotoAlbum.h"
+#include "media/PictureDecoding.h"
 #include "media/Wallpaper.h"
 #include "media/ui/FullScreenViewer.h"
 #include "media/ui/PhotosTab.h"
@@ -164,6 +165,30 @@ private slots:
         QTest::mouseClick(tab->NextButton, Qt::LeftButton);
         QVERIFY(WaitReady(album));
         QCOMPARE(tab->View->Image().size(), QSize(300, 600));
+    }
+
+    // Tiny files declaring huge pictures: each is shown as a broken picture
+    // and gets the error thumbnail, and nothing is decoded at their size.
+    void picturesDeclaringHugeSizesAreBroken() {
+        disc_->MakeFolder("Sounds/Delta/2005 - Five");
+        disc_->Write("Pictures/Delta/1.jpg", tbtest::DeclaredJpeg({20000, 20000}, true));
+        disc_->Write("Pictures/Delta/2.png", tbtest::EncodedPicture({1000000, 1}, "PNG"));
+        disc_->Write("Pictures/Delta/3.png", tbtest::EncodedPicture({40000, 10}, "PNG"));
+        auto w = Open();
+        PhotoAlbum& album = w->Photos();
+        w->Songs().PerformerPicked(PerformerRow(*w, "Delta"));
+        QCOMPARE(album.Count(), 3);
+        QTest::mouseClick(w->PhotosPage()->LoadThumbsButton, Qt::LeftButton);
+        for (int i = 0; i < 3; ++i) {
+            album.Select(i);
+            QVERIFY(WaitReady(album));
+            QVERIFY(album.CurrentImage().isNull());
+        }
+        QVERIFY(QTest::qWaitFor([&] {
+            for (const QImage& t : album.Thumbnails())
+                if (t != ErrorThumbnail()) return false;
+            return true;
+        }));
     }
 
     void slideShowRunsOnItsTimerAndKeepsGoingOnOnePicture() {

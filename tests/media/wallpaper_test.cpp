@@ -88,6 +88,13 @@ TEST_F(WallpaperTest, FailuresAreReported) {
     const WallpaperResult unreadable =
         SetWallpaper(disc.Write("d.jpg", "not a picture"), WallpaperStyle::Stretch, data, store, desktop);
     EXPECT_EQ(unreadable.Problem, WallpaperProblem::Unreadable);
+    // Pictures declaring more than a picture may be are not read either.
+    for (const auto& [name, bomb] :
+         {std::pair{"wide.png", tbtest::EncodedPicture({40000, 10}, "PNG")},
+          {"huge.jpg", tbtest::DeclaredJpeg({20000, 20000}, true)}})
+        EXPECT_EQ(SetWallpaper(disc.Write(name, bomb), WallpaperStyle::Stretch, data, store, desktop).Problem,
+                  WallpaperProblem::Unreadable)
+            << name;
     EXPECT_EQ(desktop.files.size(), asked);
     EXPECT_EQ(Stored(), refused.CopyPath);
 }

@@ -3,6 +3,7 @@
 #include "media/ui/SharedOpenGL.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMetaObject>
 #include <QOpenGLContext>
@@ -61,6 +62,10 @@ const MpvLibrary& Mpv() {
 
 enum : uint64_t { kTimePos = 1, kDuration, kDropped };
 
+// FFmpeg's demuxers of the containers clips come in (by their FFmpeg names).
+constexpr char kClipFormats[] = "mov,matroska,avi,asf,mpeg,mpegts,mpegvideo,flv,ogg,dv,h264,hevc,m4v,rm,nut,mxf";
+
+
 void WakeUp(void* player) {
     // On one of mpv's threads: read the events on the user-interface thread.
     QMetaObject::invokeMethod(static_cast<QObject*>(player), "Drain", Qt::QueuedConnection);
@@ -100,13 +105,32 @@ mpv_handle* MpvPlayer::Handle() {
     const std::pair<const char*, const char*> options[] = {
         {"config", "no"},        {"terminal", "no"},           {"input-default-bindings", "no"},
         {"input-vo-keyboard", "no"}, {"osc", "no"},            {"load-scripts", "no"},
-        {"ytdl", "no"},          {"vo", "libmpv"},             {"hwdec", "no"},
+        {"vo", "libmpv"},        {"hwdec", "no"},
         {"keep-open", "no"},     {"idle", "yes"},              {"audio-display", "no"},
         {"video-timing-offset", "0"},
     };
     for (const auto& [name, value] : options) Mpv().set_option_string(h, name, value);
     if (!ao.isEmpty()) Mpv().set_option_string(h, "ao", ao.constData());
-    if (Mpv().initialize(h) < 0) {
+    // A clip is a local media file and nothing else: no playlist, EDL, CUE or
+    // archive (mpv's own demuxers are not used), no file it refers to, no
+    // protocol but the file it is, and only FFmpeg's formats of real clips
+    // (no HLS, DASH or concat lists). Without these rules nothing plays.
+    const QByteArray lavf = QByteArray("protocol_whitelist=file,format_whitelist=[") + kClipFormats + ']';
+    const std::pair<const char*, const char*> clipOnly[] = {
+        {"demuxer", "lavf"},
+        {"access-references", "no"},
+        {"load-unsafe-playlists", "no"},
+        {"ytdl", "no"},
+        {"demuxer-lavf-o", lavf.constData()},
+    };
+    bool safe = true;
+    for (const auto& [name, value] : clipOnly) {
+        if (const int error = Mpv().set_option_string(h, name, value); error < 0) {
+            qWarning("mpv: option %s: %s", name, Mpv().error_string(error));
+            safe = false;
+        }
+    }
+    if (!safe || Mpv().initialize(h) < 0) {
         Mpv().terminate_destroy(h);
         failedToStart_ = true;
         return nullptr;
@@ -140,7 +164,9 @@ void MpvPlayer::Load(const QString& path) {
     duration_ = 0;
     int no = 0;
     Mpv().set_property_async(mpv_, 0, "pause", MPV_FORMAT_FLAG, &no);
-    const QByteArray file = path.toUtf8();
+    // An absolute path: mpv never reads it as a URL ("http://...") or a
+    // special name ("-" for the standard input).
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
     Command({"loadfile", file.constData(), "replace"});
 }
 
