@@ -30,6 +30,23 @@ QString TextField(const QString& text) {
 
 QString ReadText(const QString& field) { return field == kEmptyField ? QString() : field; }
 
+// The section's lines of `rows` in row order, keyed "0", "1", ...
+QStringList SectionLines(const QList<TPList>& entries, const OrderList& rows, const QString& prefix) {
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const OrderItem& row : rows)
+        if (row.Index >= 0 && row.Index < entries.size())
+            lines.append(QString::number(lines.size()) + QLatin1Char('=') + FavouriteLine(entries.at(row.Index), prefix));
+    return lines;
+}
+
+bool ReplaceFavourites(const FavouritesFile& file, const QString& section, const QStringList& lines,
+                       const QString& prefix, QString* problem) {
+    return file.ReplaceSection(section, lines, [&](const QString& value) {
+        return DecodeFavouriteLine(value, prefix).has_value();
+    }, problem);
+}
+
 }  // namespace
 
 FavouritesScope ScopeFromCommonPls(std::optional<qint32> value) {
@@ -156,14 +173,15 @@ bool FavouritesStore::EraseFavourites() {
 
 bool FavouritesStore::SaveFavourites() {
     const QString prefix = MusicPrefix();
-    QStringList lines;
-    for (int i = 0; i < Rows.size(); ++i) {
-        const TPList* e = EntryAtRow(i);
-        if (e) lines.append(QString::number(lines.size()) + QLatin1Char('=') + FavouriteLine(*e, prefix));
-    }
-    return file_.ReplaceSection(FavouritesSection(), lines, [&](const QString& value) {
-        return DecodeFavouriteLine(value, prefix).has_value();
-    }, &writeProblem_);
+    return ReplaceFavourites(file_, FavouritesSection(), SectionLines(Entries, Rows, prefix), prefix, &writeProblem_);
+}
+
+std::function<QString()> FavouritesStore::SaveLater() const {
+    return [file = file_, section = FavouritesSection(), prefix = MusicPrefix(), entries = Entries, rows = Rows] {
+        QString problem;
+        if (ReplaceFavourites(file, section, SectionLines(entries, rows, prefix), prefix, &problem)) return QString();
+        return problem.isEmpty() ? file.Path() : problem;
+    };
 }
 
 bool FavouritesStore::SaveFavouriteRow(int row) {

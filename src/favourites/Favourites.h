@@ -107,6 +107,11 @@ public:
     // row outside it. Rewrites the section from the rows, so a file whose keys
     // stood out of order can never lose a line to an overwritten key.
     bool SaveFavouriteRow(int row);
+    // SaveFavourites as a write that may run on another thread: it holds
+    // copies (implicitly shared, so taking them is cheap) of the rows, the
+    // entries, the section and the file. The write gives "" when it went
+    // through, else why not.
+    std::function<QString()> SaveLater() const;
     // The line `entry` is written as in this store.
     QString LineOf(const TPList& entry) const { return FavouriteLine(entry, MusicPrefix()); }
     // Each row's entry gets Number = its 1-based row position.

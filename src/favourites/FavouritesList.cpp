@@ -4,6 +4,8 @@
 #include "collection/SongList.h"
 #include "playback/PlaybackEngine.h"
 
+#include <QSignalBlocker>
+
 namespace tb {
 
 namespace {
@@ -31,6 +33,14 @@ TPList CopyOfSong(const TPList& song, bool enabled) {
 FavouritesList::FavouritesList(Session& session, QObject* parent)
     : QObject(parent), session_(session), store_(session.Layout()) {
     store_.Scope = ScopeFromCommonPls(session_.Settings().CommonPls);
+    connect(&writer_, &CoalescedWriter::Failed, this,
+            [this](const QString& why) { emit SaveFailed(store_.File().Path(), why); });
+}
+
+FavouritesList::~FavouritesList() {
+    // Nobody is left to tell of a failure now.
+    const QSignalBlocker quiet(writer_);
+    writer_.Flush();
 }
 
 void FavouritesList::SetPlayer(PlaybackEngine* engine) {
@@ -43,12 +53,14 @@ void FavouritesList::SetPlayer(PlaybackEngine* engine) {
 
 void FavouritesList::SwitchScope(FavouritesScope scope) {
     if (scope == store_.Scope) return;
+    writer_.Flush();   // the check marks of the list that goes
     store_.Scope = scope;
     session_.Settings().CommonPls = CommonPlsOf(scope);
     Load();
 }
 
 bool FavouritesList::SetPerformerItem(const QString& text) {
+    if (text != store_.PerformerItem) writer_.Flush();   // the section may change
     store_.PerformerItem = text;
     // Every change is on disk already: the list in memory is the file's as
     // long as it is the same section.
@@ -67,6 +79,7 @@ void FavouritesList::Load() {
         const int index = engine_->PlayingFavourite();
         if (index >= 0 && index < store_.Entries.size()) playing = store_.Entries.at(index);
     }
+    writer_.Flush();
     store_.LoadFavourites();
     loadedSection_ = store_.FavouritesSection();
     if (engine_ && playing) {
@@ -133,7 +146,8 @@ void FavouritesList::ToggleEnabled(int row) {
     if (!e) return;
     e->Enabled = !e->Enabled;
     emit RowChanged(row);
-    if (!store_.SaveFavouriteRow(row)) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
+    // The state is taken when the write starts: a burst of clicks is one write.
+    writer_.Request([this] { return store_.SaveLater(); });
 }
 
 bool FavouritesList::DeleteRow(int row) {
@@ -158,6 +172,7 @@ bool FavouritesList::Clear() {
     store_.ClearList();
     // The entry array is empty: no index may name the playing entry.
     if (engine_) engine_->SetPlayingFavourite(-1);
+    writer_.Supersede();
     if (!store_.EraseFavourites()) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
     emit RowsReset();
     emit LabelsChanged();
@@ -174,6 +189,8 @@ void FavouritesList::RowsChanged(bool renumber) {
 
 void FavouritesList::Save() {
     // One write replaces the section: the file never holds an erased list.
+    // It holds every check mark, so one still due is not written first.
+    writer_.Supersede();
     if (!store_.SaveFavourites()) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
 }
 
