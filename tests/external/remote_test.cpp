@@ -332,6 +332,7 @@ TEST(RemoteTrust, TheAnswerIsKeptPerDiscAndLibraryAndCanBeTakenBack) {
     }
     // Taken back (the options dialog): the next start asks again; "Don't
     // allow" is kept too, and nothing of the library runs.
+    QFile::remove(d.disc.Folder() + "calls.log");
     EXPECT_TRUE(RemoteTrust(answers).Forget(realDisc));
     EXPECT_TRUE(RemoteTrust(answers).Entries().isEmpty());
     {
