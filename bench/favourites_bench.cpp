@@ -7,9 +7,8 @@
 //                                  coalescing writer for a write: the file
 //                                  is written on the writer's thread, at
 //                                  most every 500 ms (the window's thread
-//                                  takes the list, an implicitly shared
-//                                  copy, when a write starts, and copies the
-//                                  entries once at the next click)
+//                                  makes the row's line again and hands the
+//                                  lines on as shared blocks of 1024)
 //
 // Goal: a click costs the window's thread at most a few milliseconds, also
 // the longest one (the counter longest_click_ms); the ratio against the write
@@ -37,6 +36,7 @@ struct Store {
     QTemporaryDir dir;
     tb::FavouritesStore store{dir.filePath("tunebrookPls.ini"), QStringLiteral("/media/disc/Sounds"),
                               QStringLiteral("Bench Disc")};
+    tb::FavouritesStore::LineBlocks lines;
     Store() {
         for (int i = 0; i < kFavourites; ++i) {
             tb::TPList e;
@@ -47,10 +47,14 @@ struct Store {
             store.AddEntry(e);
         }
         store.SaveFavourites();
+        lines = store.RowLines();
     }
-    void Flip(int click) {
-        tb::TPList* e = store.EntryAtRow(click * 7919 % kFavourites);
+    // A click: the mark flips (as FavouritesList::ToggleEnabled does).
+    void Flip(int click, bool keepLines) {
+        const int row = click * 7919 % kFavourites;
+        tb::TPList* e = store.EntryAtRow(row);
         e->Enabled = !e->Enabled;
+        if (keepLines) store.UpdateRowLine(lines, row);
     }
 };
 
@@ -58,7 +62,7 @@ void BM_ClickWriteOnTheWindowsThread(benchmark::State& state) {
     Store s;
     int click = 0;
     for (auto _ : state) {
-        s.Flip(click++);
+        s.Flip(click++, false);
         benchmark::DoNotOptimize(s.store.SaveFavourites());
     }
 }
@@ -71,8 +75,8 @@ void BM_ClickCoalesced(benchmark::State& state) {
     QElapsedTimer one;
     for (auto _ : state) {
         one.start();
-        s.Flip(click++);
-        writer.Request([&s] { return s.store.SaveLater(); });
+        s.Flip(click++, true);
+        writer.Request([&s] { return s.store.SaveLater(s.lines); });
         // The turn of the event loop that follows the click.
         QCoreApplication::processEvents();
         longestNs = std::max(longestNs, one.nsecsElapsed());

@@ -80,7 +80,7 @@ void FavouritesList::Load() {
         if (index >= 0 && index < store_.Entries.size()) playing = store_.Entries.at(index);
     }
     writer_.Flush();
-    store_.LoadFavourites();
+    store_.LoadFavourites(&lines_);
     loadedSection_ = store_.FavouritesSection();
     if (engine_ && playing) {
         // The indexes of the new array say nothing about the old one: the
@@ -146,8 +146,14 @@ void FavouritesList::ToggleEnabled(int row) {
     if (!e) return;
     e->Enabled = !e->Enabled;
     emit RowChanged(row);
-    // The state is taken when the write starts: a burst of clicks is one write.
-    writer_.Request([this] { return store_.SaveLater(); });
+    qsizetype lines = 0;
+    for (const QStringList& block : lines_) lines += block.size();
+    // Lines that do not match the rows (the store was changed by hand) are
+    // made again rather than written as they are.
+    if (lines != RowCount()) lines_ = store_.RowLines();
+    else store_.UpdateRowLine(lines_, row);
+    // The lines are taken when the write starts: a burst of clicks is one write.
+    writer_.Request([this] { return store_.SaveLater(lines_); });
 }
 
 bool FavouritesList::DeleteRow(int row) {
@@ -173,6 +179,7 @@ bool FavouritesList::Clear() {
     // The entry array is empty: no index may name the playing entry.
     if (engine_) engine_->SetPlayingFavourite(-1);
     writer_.Supersede();
+    lines_.clear();
     if (!store_.EraseFavourites()) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
     emit RowsReset();
     emit LabelsChanged();
@@ -191,7 +198,8 @@ void FavouritesList::Save() {
     // One write replaces the section: the file never holds an erased list.
     // It holds every check mark, so one still due is not written first.
     writer_.Supersede();
-    if (!store_.SaveFavourites()) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
+    lines_ = store_.RowLines();
+    if (!store_.SaveRowLines(lines_)) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
 }
 
 // ---- Playing -----------------------------------------------------------------------------

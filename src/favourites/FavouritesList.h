@@ -134,6 +134,9 @@ private:
     // The section the list in memory was loaded from (none before the first load).
     std::optional<QString> loadedSection_;
     Confirm confirm_;
+    // The rows' lines as the file holds them (blocks shared with a write in
+    // progress; a check mark changes one block).
+    FavouritesStore::LineBlocks lines_;
     CoalescedWriter writer_;
 };
 

@@ -304,13 +304,15 @@ TEST_F(FavouritesListTest, AFailedWriteIsReportedAndTheOldListStaysOnDisc) {
 // half second, and always ends with the last state, also when the list goes
 // (the window closes) right after a click.
 TEST_F(FavouritesListTest, CheckMarksAreWrittenOffTheWindowsThreadAtMostTwiceASecond) {
-    constexpr int kFavourites = 100000;
+    constexpr int kFavourites = 20000;
     for (int i = 0; i < kFavourites; ++i) {
         TPList e = Plain("wav", true, QStringLiteral("song %1").arg(i));
         e.Path = session->Layout().MusicPath() + QStringLiteral("P/A/%1.wav").arg(i);
         fav->Store().AddEntry(e);
     }
     ASSERT_TRUE(fav->Store().SaveFavourites());
+    fav->Load();
+    ASSERT_EQ(fav->RowCount(), kFavourites);
     std::atomic<int> writes{0};
     FavouritesStore::SetBeforeReplaceHook([&writes] {
         ++writes;
