@@ -81,9 +81,7 @@ void BM_ClickCoalesced(benchmark::State& state) {
         QCoreApplication::processEvents();
         longestNs = std::max(longestNs, one.nsecsElapsed());
     }
-    state.PauseTiming();
-    writer.Flush();
-    state.ResumeTiming();
+    writer.Flush();   // after the timed loop
     state.counters["writes"] = writer.WritesStarted();
     state.counters["longest_click_ms"] = double(longestNs) / 1e6;
 }
