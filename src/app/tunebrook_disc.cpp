@@ -11,6 +11,7 @@
 #include "app/Allocator.h"
 #include "disc/DiscFiles.h"
 #include "app/Session.h"
+#include "app/UserFiles.h"
 #include "collection/Collection.h"
 #include "playback/Equaliser.h"
 #include "playback/PlaybackEngine.h"
@@ -683,6 +684,15 @@ int Play(const QStringList& args) {
     }
     const bool haveEq = parsed.Has("--eq"), haveOut = parsed.Has("--out");
     const QString eqBars = parsed.Value("--eq"), outPath = parsed.Value("--out");
+    // Only a regular file (or a new one) takes the sound; a FIFO, a device
+    // or a folder is refused before anything else (the opening below checks
+    // again, on what it opened).
+    if (haveOut) {
+        if (const QString refused = RefusedWriteTarget(outPath); !refused.isEmpty()) {
+            Err(QStringLiteral("cannot write --out: ") + refused);
+            return kWriteFailed;
+        }
+    }
     Selection sel;
     if (const int rc = Select(parsed, sel); rc != kOk) return rc;
 
@@ -696,8 +706,15 @@ int Play(const QStringList& args) {
         eq.SetOn(true);
     }
     const bool opened = haveOut ? AudioLibrary::InitFile(outPath, 44100, 32) : AudioLibrary::Init();
+    if (!opened && haveOut) {
+        QString why = RefusedWriteTarget(outPath);
+        if (why.isEmpty())
+            why = QStringLiteral("%1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(AudioLibrary::FileOutputError())));
+        Err(QStringLiteral("cannot write --out: ") + why);
+        return kWriteFailed;
+    }
     if (!opened) {
-        Err(haveOut ? "cannot write " + outPath : QStringLiteral("no sound output could be opened"));
+        Err(QStringLiteral("no sound output could be opened"));
         return kNoDisc;
     }
     Collection collection(s);

@@ -3,7 +3,6 @@
 #include "collection/Collection.h"
 #include "playback/PlaybackEngine.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -104,13 +103,42 @@ RemoteControl::~RemoteControl() {
     ::dlclose(handle_);
 }
 
-void RemoteControl::Start(const QString& binFolder) {
-    if (started_) return;
+RemoteControl::StartResult RemoteControl::Start(const QString& binFolder, const QString& discFolder,
+                                                const RemoteTrust& trust, const QString& programPath) {
+    if (started_) return StartResult::NoLibrary;
     started_ = true;
-    const QString path = QDir(binFolder).absoluteFilePath(QLatin1String(kLibraryName));
-    if (!TrustedLibraryFile(binFolder, path)) return;
-    // A full path: the library search path is never consulted.
-    void* h = ::dlopen(QFile::encodeName(QFileInfo(path).canonicalFilePath()).constData(), RTLD_NOW | RTLD_LOCAL);
+    RemoteLibraryFile library = RemoteLibraryFile::Open(binFolder);
+    if (!library.IsValid()) return StartResult::NoLibrary;
+    switch (trust.Verdict(discFolder, library, programPath)) {
+    case RemoteVerdict::Refuse: return StartResult::Refused;
+    case RemoteVerdict::Ask:
+        discFolder_ = discFolder;
+        asked_ = std::move(library);
+        return StartResult::Ask;
+    case RemoteVerdict::Load: break;
+    }
+    Load(library);
+    return StartResult::Loaded;
+}
+
+bool RemoteControl::Answer(bool allow, RemoteTrust& trust) {
+    if (!asked_.IsValid()) return false;
+    const RemoteLibraryFile library = std::move(asked_);
+    asked_ = RemoteLibraryFile();
+    // The answer is about the file that was hashed; a file that changed in
+    // the meantime is a program the user was not asked about.
+    if (!library.Unchanged()) return false;
+    trust.Remember(discFolder_, library, allow);
+    if (!allow) return false;
+    Load(library);
+    return handle_ != nullptr;
+}
+
+void RemoteControl::Load(const RemoteLibraryFile& library) {
+    // A full path: the library search path is never consulted. The name is
+    // checked to lead to the file that was hashed right before loading it.
+    if (!library.Unchanged()) return;
+    void* h = ::dlopen(QFile::encodeName(library.Path()).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!h) return;
     auto resolve = [h](const char* name) { return ::dlsym(h, name); };
     getCardCount_ = reinterpret_cast<NoArg>(resolve("GetCardCount"));

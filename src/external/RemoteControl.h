@@ -1,8 +1,10 @@
 #pragma once
 // An infra-red remote control through a remote-control library on the disc:
-// the shared library "remote.so" in the disc's "bin" folder, loaded once at
-// start by its full path (never from the library search path). It exports
-// five C functions (see docs/remote.md):
+// the shared library "remote.so" in the disc's "bin" folder, loaded once by
+// its full path (never from the library search path), and only when
+// RemoteTrust says so: the program was started from the disc, or the user
+// allowed this library for this disc. It exports five C functions (see
+// docs/remote.md):
 //
 //   int32_t GetCardCount(void);      0: no receiver, the remote stays off
 //   int32_t OpenCard(int32_t index); non-zero: receiver `index` is open
@@ -14,6 +16,8 @@
 // leaves the remote off without a word. While it is on, the library is
 // asked for a code every 300 ms and the code acts once through the model's
 // table.
+#include "external/RemoteTrust.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -57,9 +61,24 @@ public:
     // Calls UnInit (when the library was loaded) and unloads it.
     ~RemoteControl() override;
 
-    // Loads `binFolder`/remote.so, opens the first receiver and starts the
-    // poll. Once per run.
-    void Start(const QString& binFolder);
+    enum class StartResult {
+        NoLibrary,  // none, or one that may not be loaded at all
+        Loaded,     // loaded (the remote is on when a receiver opened)
+        Refused,    // the user did not allow this library
+        Ask,        // the user must be asked first (AskedLibrary, Answer)
+    };
+    // Looks at `binFolder`/remote.so of the disc in `discFolder`, the program
+    // running from `programPath`. When `trust` allows it, loads it, opens the
+    // first receiver and starts the poll. Nothing of the library runs before
+    // that decision. Once per run.
+    StartResult Start(const QString& binFolder, const QString& discFolder, const RemoteTrust& trust,
+                      const QString& programPath);
+    // After StartResult::Ask: the library's full path, for the question.
+    QString AskedLibrary() const { return asked_.Path(); }
+    // The user's answer to the question: kept in `trust` either way; "allow"
+    // then loads the library, unless the file changed since it was looked
+    // at (it is asked about at the next start). True when it was loaded.
+    bool Answer(bool allow, RemoteTrust& trust);
     // The poll (every 300 ms while on): one code, one action.
     void Tick();
     // The window closes: no more polling (the library stays until the end).
@@ -77,6 +96,8 @@ signals:
     void Action(tb::RemoteAction action);
 
 private:
+    void Load(const RemoteLibraryFile& library);
+
     using NoArg = std::int32_t (*)();
     using OneArg = std::int32_t (*)(std::int32_t);
 
@@ -89,6 +110,8 @@ private:
     std::int32_t cardOpen_ = 0;
     int remoteType_ = -1;
     bool started_ = false;
+    QString discFolder_;
+    RemoteLibraryFile asked_;   // the library the question is about
     bool timerDriven_ = true;
     QTimer timer_;
 };

@@ -30,6 +30,32 @@ QString TextField(const QString& text) {
 
 QString ReadText(const QString& field) { return field == kEmptyField ? QString() : field; }
 
+// The section's lines of `rows` in row order, keyed "0", "1", ...
+QStringList SectionLines(const QList<TPList>& entries, const OrderList& rows, const QString& prefix) {
+    QStringList lines;
+    lines.reserve(rows.size());
+    for (const OrderItem& row : rows)
+        if (row.Index >= 0 && row.Index < entries.size())
+            lines.append(QString::number(lines.size()) + QLatin1Char('=') + FavouriteLine(entries.at(row.Index), prefix));
+    return lines;
+}
+
+QStringList Joined(const FavouritesStore::LineBlocks& blocks) {
+    QStringList lines;
+    qsizetype n = 0;
+    for (const QStringList& b : blocks) n += b.size();
+    lines.reserve(n);
+    for (const QStringList& b : blocks) lines.append(b);
+    return lines;
+}
+
+bool ReplaceFavourites(const FavouritesFile& file, const QString& section, const QStringList& lines,
+                       const QString& prefix, QString* problem) {
+    return file.ReplaceSection(section, lines, [&](const QString& value) {
+        return DecodeFavouriteLine(value, prefix).has_value();
+    }, problem);
+}
+
 }  // namespace
 
 FavouritesScope ScopeFromCommonPls(std::optional<qint32> value) {
@@ -112,11 +138,20 @@ void FavouritesStore::ClearList() {
     Entries.clear();
 }
 
-void FavouritesStore::LoadFavourites() {
+void FavouritesStore::LoadFavourites(LineBlocks* lines) {
     ClearList();
     skipped_.clear();
-    for (const IniKeyLine& k : file_.ReadSection(FavouritesSection(), &readProblem_))
-        if (!ParseFavouriteLine(k.Value)) skipped_.append(k);
+    if (lines) lines->clear();
+    for (const IniKeyLine& k : file_.ReadSection(FavouritesSection(), &readProblem_)) {
+        if (!ParseFavouriteLine(k.Value)) {
+            skipped_.append(k);
+            continue;
+        }
+        if (!lines) continue;
+        const int row = RowCount() - 1;
+        if (row % kLineBlock == 0) lines->append(QStringList());
+        lines->last().append(QString::number(row) + QLatin1Char('=') + k.Value);
+    }
 }
 
 bool FavouritesStore::ParseFavouriteLine(const QString& line) {
@@ -156,14 +191,35 @@ bool FavouritesStore::EraseFavourites() {
 
 bool FavouritesStore::SaveFavourites() {
     const QString prefix = MusicPrefix();
-    QStringList lines;
-    for (int i = 0; i < Rows.size(); ++i) {
-        const TPList* e = EntryAtRow(i);
-        if (e) lines.append(QString::number(lines.size()) + QLatin1Char('=') + FavouriteLine(*e, prefix));
-    }
-    return file_.ReplaceSection(FavouritesSection(), lines, [&](const QString& value) {
-        return DecodeFavouriteLine(value, prefix).has_value();
-    }, &writeProblem_);
+    return ReplaceFavourites(file_, FavouritesSection(), SectionLines(Entries, Rows, prefix), prefix, &writeProblem_);
+}
+
+FavouritesStore::LineBlocks FavouritesStore::RowLines() const {
+    const QStringList lines = SectionLines(Entries, Rows, MusicPrefix());
+    LineBlocks blocks;
+    for (qsizetype i = 0; i < lines.size(); i += kLineBlock) blocks.append(lines.mid(i, kLineBlock));
+    return blocks;
+}
+
+void FavouritesStore::UpdateRowLine(LineBlocks& blocks, int row) const {
+    const TPList* e = EntryAtRow(row);
+    const int block = row / kLineBlock, at = row % kLineBlock;
+    if (!e || block >= blocks.size() || at >= blocks.at(block).size()) return;
+    // Only this block is copied when a write still holds the old blocks.
+    QString& line = blocks[block][at];
+    line = line.left(line.indexOf(QLatin1Char('=')) + 1) + FavouriteLine(*e, MusicPrefix());
+}
+
+bool FavouritesStore::SaveRowLines(const LineBlocks& blocks) {
+    return ReplaceFavourites(file_, FavouritesSection(), Joined(blocks), MusicPrefix(), &writeProblem_);
+}
+
+std::function<QString()> FavouritesStore::SaveLater(const LineBlocks& blocks) const {
+    return [file = file_, section = FavouritesSection(), prefix = MusicPrefix(), blocks] {
+        QString problem;
+        if (ReplaceFavourites(file, section, Joined(blocks), prefix, &problem)) return QString();
+        return problem.isEmpty() ? file.Path() : problem;
+    };
 }
 
 bool FavouritesStore::SaveFavouriteRow(int row) {

@@ -23,6 +23,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tb {
@@ -48,6 +49,12 @@ std::optional<TPList> DecodeFavouriteLine(const QString& line, const QString& mu
 
 class FavouritesStore {
 public:
+    // Lines of the file in blocks: changing one line copies one block, and a
+    // copy of them all (for a write on another thread) costs nothing, however
+    // long the list.
+    static constexpr int kLineBlock = 1024;
+    using LineBlocks = QList<QStringList>;
+
     // `filePath`: the favourites file; `musicPath`: the disc's music folder
     // (DiscLayout::MusicPath()); `discTitle`: DiscLayout::DiscTitle.
     FavouritesStore(QString filePath, QString musicPath, QString discTitle);
@@ -85,7 +92,9 @@ public:
 
     // Replaces the list by the current section's favourites lines, in file
     // order, numbered from 1. A missing file or section gives an empty list.
-    void LoadFavourites();
+    // `lines` (optional) gets the rows' lines (see RowLines) as the file has
+    // them.
+    void LoadFavourites(LineBlocks* lines = nullptr);
     // Decodes one line and appends its entry and row (Number = the new entry
     // count). A line that is not a favourites line appends nothing: false.
     bool ParseFavouriteLine(const QString& line);
@@ -107,6 +116,17 @@ public:
     // row outside it. Rewrites the section from the rows, so a file whose keys
     // stood out of order can never lose a line to an overwritten key.
     bool SaveFavouriteRow(int row);
+    // The rows' lines as SaveFavourites writes them ("0=...", "1=...", in
+    // row order), kept in blocks of kLineBlock rows (see LineBlocks).
+    LineBlocks RowLines() const;
+    // The line of `row` in `blocks` made again from its entry.
+    void UpdateRowLine(LineBlocks& blocks, int row) const;
+    // Writes `blocks` as SaveFavourites writes the rows.
+    bool SaveRowLines(const LineBlocks& blocks);
+    // The same write as a function that may run on another thread (it holds
+    // its own copies of the lines, the section and the file): "" when it went
+    // through, else why not.
+    std::function<QString()> SaveLater(const LineBlocks& blocks) const;
     // The line `entry` is written as in this store.
     QString LineOf(const TPList& entry) const { return FavouriteLine(entry, MusicPrefix()); }
     // Each row's entry gets Number = its 1-based row position.

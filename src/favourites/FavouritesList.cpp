@@ -4,6 +4,8 @@
 #include "collection/SongList.h"
 #include "playback/PlaybackEngine.h"
 
+#include <QSignalBlocker>
+
 namespace tb {
 
 namespace {
@@ -31,6 +33,14 @@ TPList CopyOfSong(const TPList& song, bool enabled) {
 FavouritesList::FavouritesList(Session& session, QObject* parent)
     : QObject(parent), session_(session), store_(session.Layout()) {
     store_.Scope = ScopeFromCommonPls(session_.Settings().CommonPls);
+    connect(&writer_, &CoalescedWriter::Failed, this,
+            [this](const QString& why) { emit SaveFailed(store_.File().Path(), why); });
+}
+
+FavouritesList::~FavouritesList() {
+    // Nobody is left to tell of a failure now.
+    const QSignalBlocker quiet(writer_);
+    writer_.Flush();
 }
 
 void FavouritesList::SetPlayer(PlaybackEngine* engine) {
@@ -43,12 +53,14 @@ void FavouritesList::SetPlayer(PlaybackEngine* engine) {
 
 void FavouritesList::SwitchScope(FavouritesScope scope) {
     if (scope == store_.Scope) return;
+    writer_.Flush();   // the check marks of the list that goes
     store_.Scope = scope;
     session_.Settings().CommonPls = CommonPlsOf(scope);
     Load();
 }
 
 bool FavouritesList::SetPerformerItem(const QString& text) {
+    if (text != store_.PerformerItem) writer_.Flush();   // the section may change
     store_.PerformerItem = text;
     // Every change is on disk already: the list in memory is the file's as
     // long as it is the same section.
@@ -67,7 +79,8 @@ void FavouritesList::Load() {
         const int index = engine_->PlayingFavourite();
         if (index >= 0 && index < store_.Entries.size()) playing = store_.Entries.at(index);
     }
-    store_.LoadFavourites();
+    writer_.Flush();
+    store_.LoadFavourites(&lines_);
     loadedSection_ = store_.FavouritesSection();
     if (engine_ && playing) {
         // The indexes of the new array say nothing about the old one: the
@@ -133,7 +146,14 @@ void FavouritesList::ToggleEnabled(int row) {
     if (!e) return;
     e->Enabled = !e->Enabled;
     emit RowChanged(row);
-    if (!store_.SaveFavouriteRow(row)) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
+    qsizetype lines = 0;
+    for (const QStringList& block : lines_) lines += block.size();
+    // Lines that do not match the rows (the store was changed by hand) are
+    // made again rather than written as they are.
+    if (lines != RowCount()) lines_ = store_.RowLines();
+    else store_.UpdateRowLine(lines_, row);
+    // The lines are taken when the write starts: a burst of clicks is one write.
+    writer_.Request([this] { return store_.SaveLater(lines_); });
 }
 
 bool FavouritesList::DeleteRow(int row) {
@@ -158,6 +178,8 @@ bool FavouritesList::Clear() {
     store_.ClearList();
     // The entry array is empty: no index may name the playing entry.
     if (engine_) engine_->SetPlayingFavourite(-1);
+    writer_.Supersede();
+    lines_.clear();
     if (!store_.EraseFavourites()) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
     emit RowsReset();
     emit LabelsChanged();
@@ -174,7 +196,10 @@ void FavouritesList::RowsChanged(bool renumber) {
 
 void FavouritesList::Save() {
     // One write replaces the section: the file never holds an erased list.
-    if (!store_.SaveFavourites()) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
+    // It holds every check mark, so one still due is not written first.
+    writer_.Supersede();
+    lines_ = store_.RowLines();
+    if (!store_.SaveRowLines(lines_)) emit SaveFailed(store_.File().Path(), store_.SaveProblem());
 }
 
 // ---- Playing -----------------------------------------------------------------------------

@@ -3,10 +3,14 @@
 // everything the user does with it. Adding songs from the main song list,
 // dropping one onto a row, moving rows, check marks, deleting and clearing
 // (with the questions they need while the favourites play), the scope, and
-// playing. Every change of the rows is written at once, in one atomic write.
+// playing. Every change of the rows is written at once, in one atomic write;
+// check marks, which come in quick succession, are written off the window's
+// thread at most every half second (the last state always: before a load,
+// another write, and at close).
 //
 // The widget draws the rows and forwards the pointer; this class keeps the
 // rules, so they run and are tested without a window.
+#include "favourites/CoalescedWriter.h"
 #include "favourites/Favourites.h"
 
 #include <QObject>
@@ -34,6 +38,8 @@ public:
     // Reads the scope ("CommonPls") from the session's settings; the store
     // points at the session's disc. Nothing is loaded yet.
     explicit FavouritesList(Session& session, QObject* parent = nullptr);
+    // Writes the check marks still due.
+    ~FavouritesList() override;
 
     // The player whose favourites these are (may be null: nothing plays).
     // The engine is given the list's entries and rows.
@@ -77,8 +83,12 @@ public:
     void DropFromMain(const TPList& song, int row);
     // A row dragged onto another row. False when nothing moved.
     bool MoveRow(int from, int to);
-    // Flips the check mark of the entry of `row` and writes its line.
+    // Flips the check mark of the entry of `row`; the list is written soon
+    // after, off the window's thread (see CoalescedWriter).
     void ToggleEnabled(int row);
+    // Writes the check marks still due now, and waits for them (at close).
+    void FlushWrites() { writer_.Flush(); }
+    const CoalescedWriter& Writer() const { return writer_; }
     // Removes `row` (asking first when it is the favourite that plays).
     // False when nothing was removed.
     bool DeleteRow(int row);
@@ -124,6 +134,10 @@ private:
     // The section the list in memory was loaded from (none before the first load).
     std::optional<QString> loadedSection_;
     Confirm confirm_;
+    // The rows' lines as the file holds them (blocks shared with a write in
+    // progress; a check mark changes one block).
+    FavouritesStore::LineBlocks lines_;
+    CoalescedWriter writer_;
 };
 
 }  // namespace tb

@@ -59,9 +59,16 @@ void LanguageTable::Index() {
     entryCount_ = 0;
     index_.reserve(lines_.size());
     for (int i = 0; i < lines_.size(); ++i) {
-        const QString& line = lines_.at(i);
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        qsizetype eq = lines_.at(i).indexOf(QLatin1Char('='));
         if (eq < 0) continue;
+        if (lines_.at(i).size() - eq - 1 > kMaxTextLength) {
+            QString& longLine = lines_[i];
+            qsizetype end = eq + 1 + kMaxTextLength;
+            // A character of two code units is not split.
+            if (longLine.at(end - 1).isHighSurrogate()) --end;
+            longLine.truncate(end);
+        }
+        const QString& line = lines_.at(i);
         ++entryCount_;
         QString key = FoldKey(QStringView(line).left(eq));
         if (!index_.contains(key)) index_.insert(std::move(key), line.mid(eq + 1));

@@ -7,6 +7,11 @@
 // starting with "//", empty lines, lines without "=") takes part in nothing.
 // Keys are compared without regard to letter case and the first matching
 // entry wins.
+//
+// A text is a caption, a hint, a menu item or a message: none needs more than
+// a few hundred characters. Texts longer than kMaxTextLength are cut to it
+// when the table takes its lines (laying out a caption of a megabyte would
+// hold the window for seconds).
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -36,6 +41,9 @@ int ParseLanguageVersion(const QString& text);
 
 class LanguageTable {
 public:
+    // The longest text of an entry, in UTF-16 code units (4 KB of ASCII).
+    static constexpr qsizetype kMaxTextLength = 4096;
+
     LanguageTable() = default;
     explicit LanguageTable(QStringList lines);
 

@@ -67,18 +67,28 @@ bool HasLetter(const QString& text) {
 }
 
 // The built-in table with every text marked, as a language file.
+QByteArray DemoLanguageFile(const char* name) {
+    QFile f(QStringLiteral(TB_SOURCE_DIR "/scripts/demo-disc/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every key of the built-in table, and the newer keys only the language files
+// carry (their English fallback would show otherwise), each text marked.
 QByteArray MarkedLanguageFile() {
     QStringList lines{QStringLiteral("//every text marked"), QStringLiteral("ver=102"), QString()};
-    for (const QString& line : BuiltinLanguageTable().Lines()) {
+    const LanguageTable& builtin = BuiltinLanguageTable();
+    QStringList source = builtin.Lines();
+    LanguageTable english;
+    english.LoadFromBytes(DemoLanguageFile("English.lng"));
+    for (const QString& line : english.Lines()) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && !builtin.HasKey(line.left(eq))) source << line;
+    }
+    for (const QString& line : source) {
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         lines << (eq < 0 ? line : line.left(eq + 1) + kMark + line.mid(eq + 1));
     }
     return QByteArray("\xEF\xBB\xBF") + lines.join(QStringLiteral("\r\n")).toUtf8();
-}
-
-QByteArray DemoLanguageFile(const char* name) {
-    QFile f(QStringLiteral(TB_SOURCE_DIR "/scripts/demo-disc/") + QLatin1String(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Names a widget for a finding: its class and the chain of named parents.

@@ -6,9 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +178,38 @@ TEST_F(DiscCommand, PlayRendersWhatThePlayerHears) {
     EXPECT_NEAR(20 * std::log10(after / before), 15.0, 0.5);
 
     EXPECT_EQ(Disc({"play", disc.Folder(), "--eq", "1|2|"}).code, 2);
+}
+
+// play --out into something that is not a regular file fails at once with a
+// clear message (a FIFO without a reader would otherwise block for ever).
+TEST_F(DiscCommand, PlayOutIntoAFifoOrADeviceFailsAtOnce) {
+    const QString tone = tbtest::MakeTone("cli_play_1k", "wav", 2.0, 1000);
+    ASSERT_FALSE(tone.isEmpty());
+    tbtest::TempDisc disc;
+    disc.MakeFolder("Sounds/P/A");
+    ASSERT_TRUE(QFile::copy(tone, disc.Folder() + "Sounds/P/A/01 - Tone.wav"));
+    const QString fifo = disc.Folder() + "out.fifo";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString out;
+        const char* says;
+    } cases[] = {{fifo, "is a FIFO, not a regular file"}, {"/dev/null", "is a device, not a regular file"}};
+    for (const auto& c : cases) {
+        QProcess p;
+        p.setProgram(tbtest::DiscProgram());
+        p.setArguments({"play", disc.Folder(), "--out", c.out});
+        p.setProcessEnvironment(tbtest::ProgramEnvironment(disc.Folder() + "home"));
+        p.start();
+        ASSERT_TRUE(p.waitForStarted(10000));
+        if (!p.waitForFinished(15000)) {
+            p.kill();
+            p.waitForFinished(5000);
+            FAIL() << "tunebrook-disc play --out " << qPrintable(c.out) << " did not end";
+        }
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 5) << qPrintable(err);
+        EXPECT_TRUE(err.contains(c.says)) << qPrintable(err);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
  *   TB_REMOTE_CODES  the codes GetRemoteCode returns, one per call, comma
  *                    separated; -1 once they are used up
  *   TB_REMOTE_LOG    a file that gets one line per call
+ *   TB_REMOTE_MARKER a file that gets the line "constructor" when the
+ *                    library is loaded (its constructor runs inside dlopen,
+ *                    before any function is called)
  *
  * Built a second time without UnInit (TB_LEAVE_OUT_UNINIT). */
 #include <stdint.h>
@@ -14,6 +17,15 @@
 #include <stdlib.h>
 
 #define EXPORT __attribute__((visibility("default")))
+
+__attribute__((constructor)) static void mark_loaded(void) {
+    const char* path = getenv("TB_REMOTE_MARKER");
+    if (!path) return;
+    FILE* f = fopen(path, "a");
+    if (!f) return;
+    fputs("constructor\n", f);
+    fclose(f);
+}
 
 static int codes[1024];
 static int code_count;

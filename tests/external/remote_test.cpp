@@ -1,13 +1,18 @@
 // The remote control through a scripted remote-control library in the disc's
-// bin folder: loading, the start and end calls, every code of every model,
-// and what each action does to the real player.
+// bin folder: when it may be loaded at all (started from the disc, or allowed
+// by the user for this disc and this library), loading, the start and end
+// calls, every code of every model, and what each action does to the real
+// player.
 #include "../playback/engine_fixtures.h"
 
 #include "external/RemoteControl.h"
+#include "external/RemoteTrust.h"
 
 #include "TempDisc.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +20,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -33,8 +39,28 @@ public:
         } else {
             disc.MakeFolder("bin");
         }
-        ::setenv("TB_REMOTE_LOG", QFile::encodeName(disc.Folder() + "calls.log").constData(), 1);
+        UseEnvironment();
         for (const char* v : {"TB_REMOTE_CARDS", "TB_REMOTE_OPEN", "TB_REMOTE_TYPE", "TB_REMOTE_CODES"}) ::unsetenv(v);
+        // The player's own program file, as a disc that carries it has it.
+        disc.Write("tunebrook", "#!/bin/sh\n");
+    }
+    // The library logs its calls and its loading into this disc's folder.
+    void UseEnvironment() const {
+        ::setenv("TB_REMOTE_LOG", QFile::encodeName(disc.Folder() + "calls.log").constData(), 1);
+        ::setenv("TB_REMOTE_MARKER", QFile::encodeName(Marker()).constData(), 1);
+    }
+    // Starts `remote` as the player started from this disc does.
+    RemoteControl::StartResult StartFromDisc(RemoteControl& remote) const {
+        return remote.Start(Bin(), disc.Folder(), RemoteTrust(answers.filePath("answers.json")),
+                            disc.Folder() + "tunebrook");
+    }
+    // Where the library's constructor leaves its mark.
+    QString Marker() const { return disc.Folder() + "constructor.log"; }
+    // The library ran (its constructor), since the last call.
+    bool Ran() const {
+        const bool ran = QFile::exists(Marker());
+        QFile::remove(Marker());
+        return ran;
     }
     QString Bin() const {
         QDir().mkpath(disc.Folder() + "bin");
@@ -47,6 +73,7 @@ public:
         return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     tbtest::TempDisc disc;
+    QTemporaryDir answers;
 };
 
 QString Codes(int from, int to) {
@@ -86,7 +113,7 @@ TEST(Remote, EveryCodeOfEveryModelThroughTheLibrary) {
         }();
         RemoteControl remote;
         remote.SetTimerDriven(false);
-        remote.Start(d.Bin());
+        d.StartFromDisc(remote);
         ASSERT_TRUE(remote.On()) << type;
         EXPECT_EQ(remote.RemoteType(), type);
         for (int code : codes) {
@@ -124,7 +151,7 @@ TEST(Remote, StartPollAndEndCalls) {
         RemoteDisc::Script("TB_REMOTE_CODES", "26");
         {
             RemoteControl remote;
-            remote.Start(d.Bin());
+            d.StartFromDisc(remote);
             EXPECT_TRUE(remote.LibraryLoaded()) << c.name;
             EXPECT_EQ(remote.On(), c.on) << c.name;
             EXPECT_EQ(remote.Polling(), c.on) << c.name;
@@ -145,7 +172,7 @@ TEST(Remote, ThePollTimerRunsWhileTheRemoteIsOn) {
     RemoteDisc::Script("TB_REMOTE_CODES", "26,30");
     RemoteControl remote;
     QSignalSpy acted(&remote, &RemoteControl::Action);
-    remote.Start(d.Bin());
+    d.StartFromDisc(remote);
     EXPECT_TRUE(acted.wait(1000));
     EXPECT_EQ(acted.at(0).at(0).value<RemoteAction>(), A::PlayNext);
     EXPECT_TRUE(acted.wait(1000));
@@ -158,14 +185,14 @@ TEST(Remote, LibrariesThatCannotBeUsedLeaveTheRemoteOff) {
     {
         RemoteDisc d(nullptr);
         RemoteControl remote;
-        remote.Start(d.Bin());
+        d.StartFromDisc(remote);
         EXPECT_FALSE(remote.LibraryLoaded() || remote.On());
     }
     {
         RemoteDisc d(TB_REMOTE_SCRIPT_PARTIAL);
         {
             RemoteControl remote;
-            remote.Start(d.Bin());
+            d.StartFromDisc(remote);
             EXPECT_FALSE(remote.LibraryLoaded() || remote.On());
         }
         EXPECT_TRUE(d.Calls().isEmpty());
@@ -174,7 +201,7 @@ TEST(Remote, LibrariesThatCannotBeUsedLeaveTheRemoteOff) {
         RemoteDisc d;
         ::chmod(QFile::encodeName(d.Bin() + "/remote.so").constData(), 0757);
         RemoteControl remote;
-        remote.Start(d.Bin());
+        d.StartFromDisc(remote);
         EXPECT_FALSE(remote.LibraryLoaded());
         EXPECT_TRUE(d.Calls().isEmpty());
     }
@@ -185,10 +212,161 @@ TEST(Remote, LibrariesThatCannotBeUsedLeaveTheRemoteOff) {
         ASSERT_TRUE(QFile::copy(TB_REMOTE_SCRIPT, outside));
         ASSERT_TRUE(QFile::link(outside, d.Bin() + "/remote.so"));
         RemoteControl remote;
-        remote.Start(d.Bin());
+        d.StartFromDisc(remote);
         EXPECT_FALSE(remote.LibraryLoaded());
         EXPECT_FALSE(TrustedLibraryFile(d.Bin(), d.Bin() + "/remote.so"));
     }
+}
+
+// ---- Whether the disc's library may run ----------------------------------------------
+
+using Start = RemoteControl::StartResult;
+
+// A program file outside every disc of these tests (the test program itself
+// is, but it is named explicitly here).
+QString ProgramElsewhere() { return QCoreApplication::applicationFilePath(); }
+
+void AppendTo(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(bytes);
+}
+
+TEST(RemoteTrust, TheLibraryRunsOnlyWhenStartedFromTheDiscOrAllowed) {
+    struct Case {
+        const char* name;
+        // Prepares the answers (and the disc); gives the program's path.
+        std::function<QString(RemoteDisc&, RemoteTrust&)> prepare;
+        Start result;
+    };
+    auto remember = [](RemoteDisc& d, RemoteTrust& trust, bool allow) {
+        EXPECT_TRUE(trust.Remember(d.disc.Folder(), RemoteLibraryFile::Open(d.Bin()), allow)) << qPrintable(trust.LastError());
+    };
+    const Case cases[] = {
+        {"no answer yet", [](RemoteDisc&, RemoteTrust&) { return ProgramElsewhere(); }, Start::Ask},
+        {"allowed",
+         [&](RemoteDisc& d, RemoteTrust& t) {
+             remember(d, t, true);
+             return ProgramElsewhere();
+         },
+         Start::Loaded},
+        {"allowed, then the library changed",
+         [&](RemoteDisc& d, RemoteTrust& t) {
+             remember(d, t, true);
+             AppendTo(d.Bin() + "/remote.so", QByteArray(1, '\0'));   // still a library that loads
+             return ProgramElsewhere();
+         },
+         Start::Ask},
+        {"not allowed",
+         [&](RemoteDisc& d, RemoteTrust& t) {
+             remember(d, t, false);
+             return ProgramElsewhere();
+         },
+         Start::Refused},
+        {"allowed for another disc with the same library",
+         [&](RemoteDisc&, RemoteTrust& t) {
+             RemoteDisc other;
+             remember(other, t, true);
+             return ProgramElsewhere();
+         },
+         Start::Ask},
+        {"started from the disc", [](RemoteDisc& d, RemoteTrust&) { return d.disc.Folder() + "tunebrook"; },
+         Start::Loaded},
+        {"started through a link on the disc to a program elsewhere",
+         [](RemoteDisc& d, RemoteTrust&) {
+             const QString link = d.disc.Folder() + "player";
+             EXPECT_TRUE(QFile::link(ProgramElsewhere(), link));
+             return link;
+         },
+         Start::Ask},
+    };
+    for (const Case& c : cases) {
+        RemoteDisc d;
+        QTemporaryDir home;
+        RemoteTrust trust(home.filePath("answers.json"));
+        const QString program = c.prepare(d, trust);
+        d.UseEnvironment();
+        ASSERT_FALSE(d.Ran()) << c.name;
+        {
+            RemoteControl remote;
+            remote.SetTimerDriven(false);
+            EXPECT_EQ(int(remote.Start(d.Bin(), d.disc.Folder(), trust, program)), int(c.result)) << c.name;
+            const bool loaded = c.result == Start::Loaded;
+            EXPECT_EQ(remote.LibraryLoaded(), loaded) << c.name;
+            // Not a line of the library ran unless it was to be loaded.
+            EXPECT_EQ(d.Ran(), loaded) << c.name;
+            EXPECT_EQ(d.Calls().isEmpty(), !loaded) << c.name;
+            EXPECT_EQ(remote.AskedLibrary(),
+                      c.result == Start::Ask ? QFileInfo(d.Bin() + "/remote.so").canonicalFilePath() : QString())
+                << c.name;
+        }
+    }
+}
+
+TEST(RemoteTrust, TheAnswerIsKeptPerDiscAndLibraryAndCanBeTakenBack) {
+    RemoteDisc d;
+    QTemporaryDir home;
+    const QString answers = home.filePath("answers.json");
+    auto start = [&](RemoteControl& remote) {
+        remote.SetTimerDriven(false);
+        // The disc is reached through a link: the answer holds its real folder.
+        return remote.Start(d.Bin(), home.filePath("disc-link"), RemoteTrust(answers), ProgramElsewhere());
+    };
+    ASSERT_TRUE(QFile::link(QDir(d.disc.Folder()).absolutePath(), home.filePath("disc-link")));
+    const QString realDisc = QFileInfo(d.disc.Folder()).canonicalFilePath();
+    {
+        RemoteControl remote;
+        ASSERT_EQ(start(remote), Start::Ask);
+        EXPECT_FALSE(d.Ran());
+        RemoteTrust trust(answers);
+        EXPECT_TRUE(remote.Answer(true, trust));
+        EXPECT_TRUE(d.Ran());
+        EXPECT_TRUE(remote.On());
+        ASSERT_EQ(trust.AllowedDiscs().size(), 1);
+        EXPECT_EQ(trust.AllowedDiscs().at(0).Disc, realDisc);
+    }
+    {
+        RemoteControl remote;
+        EXPECT_EQ(start(remote), Start::Loaded);   // no second question
+        EXPECT_TRUE(d.Ran());
+    }
+    // Taken back (the options dialog): the next start asks again; "Don't
+    // allow" is kept too, and nothing of the library runs.
+    QFile::remove(d.disc.Folder() + "calls.log");
+    EXPECT_TRUE(RemoteTrust(answers).Forget(realDisc));
+    EXPECT_TRUE(RemoteTrust(answers).Entries().isEmpty());
+    {
+        RemoteControl remote;
+        ASSERT_EQ(start(remote), Start::Ask);
+        RemoteTrust trust(answers);
+        EXPECT_FALSE(remote.Answer(false, trust));
+        EXPECT_TRUE(trust.AllowedDiscs().isEmpty());
+        ASSERT_EQ(trust.Entries().size(), 1);
+    }
+    {
+        RemoteControl remote;
+        EXPECT_EQ(start(remote), Start::Refused);
+    }
+    EXPECT_FALSE(d.Ran());
+    EXPECT_TRUE(d.Calls().isEmpty());
+}
+
+TEST(RemoteTrust, ALibraryChangedWhileTheQuestionIsOpenIsNotLoaded) {
+    RemoteDisc d;
+    QTemporaryDir home;
+    const QString answers = home.filePath("answers.json");
+    RemoteControl remote;
+    ASSERT_EQ(remote.Start(d.Bin(), d.disc.Folder(), RemoteTrust(answers), ProgramElsewhere()), Start::Ask);
+    // Replaced by another file of the same name while the user reads.
+    const QString library = d.Bin() + "/remote.so";
+    ASSERT_TRUE(QFile::remove(library));
+    ASSERT_TRUE(QFile::copy(TB_REMOTE_SCRIPT, library));
+    AppendTo(library, "x");
+    RemoteTrust trust(answers);
+    EXPECT_FALSE(remote.Answer(true, trust));
+    EXPECT_FALSE(remote.LibraryLoaded());
+    EXPECT_FALSE(d.Ran());
+    EXPECT_TRUE(trust.Entries().isEmpty());   // asked again at the next start
 }
 
 // ---- The actions on the real player -------------------------------------------------

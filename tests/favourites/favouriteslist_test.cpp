@@ -6,9 +6,13 @@
 #include "favourites/FavouritesList.h"
 #include "favourites/SongFileCopy.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 namespace {
 
@@ -163,8 +167,10 @@ TEST_F(FavouritesListTest, MovingAndDeletingRewriteTheListButKeepTheNumbers) {
     EXPECT_EQ(TitlesOnDisc(), Titles());
     EXPECT_TRUE(questions.empty());
 
-    // A check mark is written at once; a new run reads it.
+    // A check mark is written right away (off the window's thread); a new
+    // run reads it.
     fav->ToggleEnabled(1);
+    fav->FlushWrites();
     FavouritesStore again(session->Layout());
     again.Scope = fav->Scope();
     again.PerformerItem = fav->PerformerItem();
@@ -291,6 +297,77 @@ TEST_F(FavouritesListTest, AFailedWriteIsReportedAndTheOldListStaysOnDisc) {
     FavouritesStore::SetBeforeReplaceHook({});
     EXPECT_EQ(failed, 2);
     EXPECT_EQ(TitlesOnDisc(), QStringList{"kept"});
+}
+
+// Check marks of a long list: the window's thread only flips the mark and
+// hands the list on; the file is written on another thread, at most once per
+// half second, and always ends with the last state, also when the list goes
+// (the window closes) right after a click.
+TEST_F(FavouritesListTest, CheckMarksAreWrittenOffTheWindowsThreadAtMostTwiceASecond) {
+    constexpr int kFavourites = 20000;
+    for (int i = 0; i < kFavourites; ++i) {
+        TPList e = Plain("wav", true, QStringLiteral("song %1").arg(i));
+        e.Path = session->Layout().MusicPath() + QStringLiteral("P/A/%1.wav").arg(i);
+        fav->Store().AddEntry(e);
+    }
+    ASSERT_TRUE(fav->Store().SaveFavourites());
+    fav->Load();
+    ASSERT_EQ(fav->RowCount(), kFavourites);
+    std::atomic<int> writes{0};
+    FavouritesStore::SetBeforeReplaceHook([&writes] {
+        ++writes;
+        return true;
+    });
+
+    // 60 clicks on ten rows, one every 20 ms, the event loop running between.
+    QElapsedTimer clock, step;
+    clock.start();
+    qint64 longest = 0;
+    for (int click = 0; click < 60; ++click) {
+        step.start();
+        fav->ToggleEnabled(click % 10 * 997);
+        longest = std::max(longest, step.elapsed());
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 20) {
+            step.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            longest = std::max(longest, step.elapsed());
+        }
+    }
+    const qint64 clicking = clock.elapsed();
+    while (fav->Writer().Pending() && clock.elapsed() < 60000) {
+        step.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest = std::max(longest, step.elapsed());
+    }
+    EXPECT_FALSE(fav->Writer().Pending());
+    // A write of the whole list takes the window's thread hundreds of
+    // milliseconds; taking the list to write, a few.
+    EXPECT_LT(longest, 100);
+    EXPECT_GE(writes.load(), 2);
+    EXPECT_LE(writes.load(), clicking / CoalescedWriter::kIntervalMs + 2);
+
+    // The file holds the last state (each of the ten rows flipped six times,
+    // so as it was), and so it does after a click right before the close.
+    const FavouritesScope scope = fav->Scope();
+    const QString performer = fav->PerformerItem();
+    auto onDisc = [&](int row) {
+        FavouritesStore again(session->Layout());
+        again.Scope = scope;
+        again.PerformerItem = performer;
+        again.LoadFavourites();
+        EXPECT_EQ(again.RowCount(), kFavourites);
+        return again.EntryAtRow(row) && again.EntryAtRow(row)->Enabled;
+    };
+    EXPECT_TRUE(onDisc(997));
+    fav->ToggleEnabled(997);
+    fav->ToggleEnabled(1994);
+    fav->ToggleEnabled(1994);
+    fav.reset();
+    FavouritesStore::SetBeforeReplaceHook({});
+    EXPECT_FALSE(onDisc(997));
+    EXPECT_TRUE(onDisc(1994));
 }
 
 // ---- Copies of song files ------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "i18n/LanguageTable.h"
 #include "language_fixtures.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -121,6 +122,39 @@ TEST(LanguageTable, ReplacingLinesRebuildsLookups) {
     table.Clear();
     EXPECT_TRUE(table.IsEmpty());
     EXPECT_EQ(table.LookUpText("volume"), "");
+}
+
+TEST(LanguageTable, TextsLongerThanTheLimitAreCutWhenRead) {
+    // Megabyte captions in a language file are cut to 4096 characters; a
+    // text at the limit is whole; a character of two code units at the cut
+    // is not split; a long line that is no entry takes part in nothing.
+    const qsizetype max = LanguageTable::kMaxTextLength;
+    const QString huge(1 << 20, QLatin1Char('x'));
+    const QString atLimit(max, QLatin1Char('y'));
+    const QString emoji = QStringLiteral("\U0001F3B5");  // two code units
+    const QString straddling = QString(max - 1, QLatin1Char('z')) + emoji + QStringLiteral("zz");
+    const QString file = QStringLiteral("ver=102\r\nSettDlg=") + huge + QStringLiteral("\r\nSettDlgOk=") + atLimit +
+                         QStringLiteral("\r\nSettDlgCan=") + straddling + QStringLiteral("\r\n//") + huge +
+                         QStringLiteral("\r\nvolume=Volume\r\n");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Huge.lng");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file.toUtf8());
+    }
+    LanguageTable table;
+    ASSERT_TRUE(table.LoadFromFile(path));
+    EXPECT_EQ(table.LookUpText("SettDlg"), huge.left(max));
+    EXPECT_EQ(table.LookUpText("SettDlgOk"), atLimit);
+    EXPECT_EQ(table.LookUpText("SettDlgCan"), QString(max - 1, QLatin1Char('z')));
+    EXPECT_EQ(table.LookUpText("volume"), "Volume");
+    EXPECT_EQ(table.EntryCount(), 5);
+    // The lines the table keeps (merged into other tables) are cut as well.
+    for (const QString& line : table.Lines())
+        if (line.contains(QLatin1Char('='))) {
+            EXPECT_LE(line.size(), 16 + max);
+        }
 }
 
 TEST(LanguageTable, VersionRules) {

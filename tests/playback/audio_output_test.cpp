@@ -3,10 +3,16 @@
 // levels.
 #include "audio_test_util.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
 
 using namespace AudioLibrary;
 using audiotest::Db;
@@ -54,6 +60,32 @@ TEST(AudioOutput, WavOutputIsTheDecodedSoundFasterThanRealTime) {
     // Same rate, no effect, full volume: the very samples of the file.
     for (size_t i = 0; i < decoded.size(); ++i) ASSERT_EQ(w.samples[i], decoded[i]) << i;
     EXPECT_NEAR(tbtest::ToneAmplitude(w.samples, 2, 0, 44100, 1000, 44100, 88200), 0.5, 0.005);
+}
+
+TEST(AudioOutput, TheWavOutputTakesOnlyARegularFile) {
+    // A FIFO without a reader would block the open for ever; with one, a
+    // device or a folder, the header could never be written back. Each fails
+    // at once with its reason; a regular file (also behind a link) is fine.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo"), folder = dir.filePath("folder"), file = dir.filePath("out.wav");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("to-fifo")));
+    ASSERT_TRUE(QFile::link(file, dir.filePath("to-file")));
+    const struct {
+        QString path;
+        int error;   // 0: opens
+    } cases[] = {
+        {fifo, ENXIO}, {dir.filePath("to-fifo"), ENXIO}, {"/dev/null", ENODEV}, {folder, EISDIR},
+        {file, 0},     {dir.filePath("to-file"), 0},
+    };
+    for (const auto& c : cases) {
+        const bool opened = InitFile(c.path, 44100, 32);
+        EXPECT_EQ(opened, c.error == 0) << qPrintable(c.path);
+        EXPECT_EQ(FileOutputError(), c.error) << qPrintable(c.path);
+        if (opened) Free();
+    }
+    EXPECT_EQ(QFileInfo(file).size(), 44);   // the header of an empty file
 }
 
 TEST(AudioOutput, ResamplesToTheOutputRate) {

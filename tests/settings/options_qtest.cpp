@@ -5,6 +5,7 @@
 #include "collection/Collection.h"
 #include "collection/ui/SelectorBar.h"
 #include "collection/ui/SongListView.h"
+#include "external/RemoteTrust.h"
 #include "controls/kvButton.h"
 #include "controls/kvLed.h"
 #include "controls/kvLevel.h"
@@ -35,6 +36,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -44,6 +47,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -411,6 +415,47 @@ private slots:
         QCOMPARE(d->PlayerTabs->tabText(2), Text("SettDlgPlaySpect1"));
         QCOMPARE(d->Pages->widget(Tabs)->findChildren<QCheckBox*>().size(), 7);
         QCOMPARE(d->Swatches.size(), 25);
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+    }
+
+    // The discs whose remote-control library the user allowed are listed on
+    // the main page; "Remove" takes one back at once (that disc asks again),
+    // discs that were refused are not listed.
+    void allowedRemoteLibrariesAreListedAndRevoked() {
+        TForm1& w = *window_;
+        QTemporaryDir home;
+        tbtest::TempDisc first, second, refused;
+        RemoteTrust answers(home.filePath("remote-libraries.json"));
+        for (tbtest::TempDisc* d : {&first, &second, &refused}) {
+            d->Write("bin/remote.so", QUuid::createUuid().toByteArray());   // never loaded here
+            QVERIFY(answers.Remember(d->Folder(), RemoteLibraryFile::Open(d->Folder() + "bin"), d != &refused));
+        }
+        w.OptionsDialog()->Remotes() = answers;
+        TForm9* d = OpenFromMenu(w);
+        QVERIFY(d);
+        QVERIFY(d->RemoteGroup->isVisibleTo(d->Pages->widget(Main)));
+        QCOMPARE(d->RemoteGroup->title(), QStringLiteral("Discs whose remote-control library may run"));
+        auto resolved = [](const tbtest::TempDisc& disc) { return QFileInfo(disc.Folder()).canonicalFilePath(); };
+        QCOMPARE(d->RemoteDiscs->count(), 2);
+        QCOMPARE(d->RemoteDiscs->item(0)->text(), resolved(first));
+        QCOMPARE(d->RemoteDiscs->item(1)->text(), resolved(second));
+        QVERIFY(!d->RemoteRevoke->isEnabled());   // nothing chosen yet
+
+        GoTo(d, Main, -1);
+        QListWidget* list = d->RemoteDiscs;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QVERIFY(d->RemoteRevoke->isEnabled());
+        QTest::mouseClick(d->RemoteRevoke, Qt::LeftButton);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->item(0)->text(), resolved(second));
+        // Written at once, whatever the dialog's buttons do next.
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+        const RemoteLibraryFile library = RemoteLibraryFile::Open(first.Folder() + "bin");
+        QCOMPARE(int(answers.Verdict(first.Folder(), library, QString())), int(RemoteVerdict::Ask));
+        QCOMPARE(answers.AllowedDiscs().size(), 1);
+        QCOMPARE(answers.Entries().size(), 2);   // the refused disc stays refused
+        d = OpenFromMenu(w);
+        QCOMPARE(d->RemoteDiscs->count(), 1);
         QTest::mouseClick(d->CancelButton, Qt::LeftButton);
     }
 

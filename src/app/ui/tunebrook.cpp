@@ -493,6 +493,8 @@ void TForm1::showEvent(QShowEvent* e) {
 
 void TForm1::FormShow() {
     player_->GiveBackgrounds();
+    // Once the window is on screen (never while it is being made).
+    QTimer::singleShot(0, this, &TForm1::AskAboutRemote);
     // Play on start happens once, with the play command the disc chose.
     if (session_->Layout().PlayOnStart && !playOnStartDone_) {
         playOnStartDone_ = true;
@@ -571,6 +573,7 @@ void TForm1::FormClose() {
     CloseVideo();
     CloseVis();
     CloseExternal();
+    favourites_->FlushWrites();
     if (!session_->Save(CurrentRunState())) ReportSettingsWriteFailure();
     clockTimer_->stop();
 }

@@ -189,6 +189,9 @@ private:
     void CloseVis();
     void BuildExternal();
     void CloseExternal();
+    // Asks whether the disc's remote-control library may run (after the
+    // window was first shown, when the disc's library needs an answer).
+    void AskAboutRemote();
     void ApplyFavouritesLook();
     void ShowTrackInfoFor(const TPList& entry, bool playing);
     void SaveCopyOf(const TPList* entry, const QString& proposed);

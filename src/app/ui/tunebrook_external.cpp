@@ -1,13 +1,20 @@
 // The main window's outside controls: the desktop's media controls over
 // MPRIS, the playing song's progress on the launcher, and the remote control
 // through the disc's remote-control library. All of them drive the player
-// with the operations of its buttons.
+// with the operations of its buttons. The disc's library is a program: it is
+// loaded only when the player was started from the disc or the user allowed
+// it (asked once the window is shown).
 #include "app/ui/tunebrook.h"
 
 #include "external/LauncherProgress.h"
 #include "external/MprisPlayer.h"
 #include "external/MprisService.h"
 #include "external/RemoteControl.h"
+#include "external/RemoteTrust.h"
+#include "external/ui/RemoteQuestion.h"
+#include "i18n/LanguageTable.h"
+
+#include <QCoreApplication>
 
 namespace tb {
 
@@ -30,7 +37,16 @@ void TForm1::BuildExternal() {
     connect(remote_, &RemoteControl::Action, this, [this](RemoteAction action) {
         RunRemoteAction(action, *engine_, *collection_, [this] { close(); });
     });
-    remote_->Start(session_->Layout().ProgramFolder + QStringLiteral("bin"));
+    const DiscLayout& layout = session_->Layout();
+    remote_->Start(layout.ProgramFolder + QStringLiteral("bin"), layout.ProgramFolder, RemoteTrust(),
+                   QCoreApplication::applicationFilePath());
+}
+
+void TForm1::AskAboutRemote() {
+    if (!remote_ || remote_->AskedLibrary().isEmpty() || Terminating()) return;
+    RemoteTrust trust;
+    const bool allow = AskRemoteLibrary(remote_->AskedLibrary(), session_->Language().Table(), this);
+    remote_->Answer(allow, trust);
 }
 
 void TForm1::CloseExternal() {

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace AudioLibrary {
 
@@ -32,6 +35,33 @@ void Put16(uint8_t* p, uint16_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); 
 void WriteFailed(int error) {
     int none = 0;
     E().fileError.compare_exchange_strong(none, error ? error : EIO);
+}
+
+// The WAV file opened for writing (created or emptied), or null with the
+// reason in `error`. The open does not block (a FIFO without a reader would
+// wait for one for ever) and only a regular file is kept: the header is
+// written again at the end, which needs a file that can seek.
+std::FILE* OpenWavFile(const QString& path, int* error) {
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        *error = errno;   // ENXIO: a FIFO without a reader
+        return nullptr;
+    }
+    struct stat st {};
+    int err = 0;
+    if (::fstat(fd, &st) != 0) err = errno;
+    else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : S_ISFIFO(st.st_mode) ? ESPIPE : ENODEV;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) err = errno;
+    std::FILE* f = err ? nullptr : ::fdopen(fd, "wb");
+    if (!f) {
+        if (!err) err = errno;
+        ::close(fd);
+        *error = err;
+    }
+    return f;
 }
 
 void WriteWavHeader(FileOut& f, int rate) {
@@ -116,8 +146,12 @@ bool InitFile(const QString& wavPath, int freq, int bits) {
     e.file.bits = bits;
     e.fileError = 0;
     if (!wavPath.isEmpty()) {
-        e.file.f = std::fopen(QFile::encodeName(wavPath).constData(), "wb");
-        if (!e.file.f) return false;
+        int error = 0;
+        e.file.f = OpenWavFile(wavPath, &error);
+        if (!e.file.f) {
+            e.fileError = error ? error : EIO;
+            return false;
+        }
         WriteWavHeader(e.file, freq);
     }
     e.outRate = freq;

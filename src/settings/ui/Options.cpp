@@ -4,11 +4,13 @@
 #include "controls/kvColor.h"
 #include "controls/kvShapeBtn.h"
 #include "i18n/LanguageTable.h"
+#include "i18n/TextRole.h"
 #include "settings/SettingsStore.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -158,6 +160,23 @@ TForm9::TForm9(UserSettings& settings, SettingsStore& store, const DiscLayout& l
         area->addSpacing(8);
         area->addLayout(grid);
     }
+    // The discs whose remote-control library may run, on the main page.
+    {
+        QVBoxLayout* area = Area(OptionsPage::Main, -1);
+        RemoteGroup = new QGroupBox(area->parentWidget());
+        auto* box = new QHBoxLayout(RemoteGroup);
+        RemoteDiscs = new QListWidget(RemoteGroup);
+        RemoteDiscs->setMaximumHeight(72);
+        MarkAsData(RemoteDiscs);   // folder paths
+        RemoteRevoke = new QPushButton(RemoteGroup);
+        box->addWidget(RemoteDiscs, 1);
+        box->addWidget(RemoteRevoke, 0, Qt::AlignTop);
+        area->addSpacing(8);
+        area->addWidget(RemoteGroup);
+        connect(RemoteRevoke, &QPushButton::clicked, this, &TForm9::RevokeRemote);
+        connect(RemoteDiscs, &QListWidget::currentRowChanged, this,
+                [this](int row) { RemoteRevoke->setEnabled(row >= 0); });
+    }
     for (QVBoxLayout* area : areas_) area->addStretch(1);
 
     OkButton = new QPushButton(this);
@@ -191,6 +210,7 @@ void TForm9::ShowOptions(int titleInterval, int videoInterval) {
     for (int line = 0; line < 2; ++line) state_.SpeedItems[line] = SpeedBoxes[line]->currentIndex();
     state_.Show(store_, layout_.OptionsKey(), settings_, titleInterval, videoInterval);
     ShowState();
+    ShowRemoteDiscs();
     open();
 }
 
@@ -216,6 +236,9 @@ void TForm9::ApplyLanguage() {
         typeLabels_[line]->setText(text(kTypeKeys[line]));
         for (int i = 0; i < 3; ++i) TypeBoxes[line]->setItemText(i, text(kTypeItemKeys[line][i]));
     }
+    RemoteGroup->setTitle(
+        t.LookUpTextOr(QStringLiteral("RemoteAllowedList"), QStringLiteral("Discs whose remote-control library may run")));
+    RemoteRevoke->setText(t.LookUpTextOr(QStringLiteral("RemoteRevoke"), QStringLiteral("Remove")));
     OkButton->setText(text("SettDlgOk"));
     CancelButton->setText(text("SettDlgCan"));
 }
@@ -233,6 +256,25 @@ void TForm9::ShowState() {
     for (int i = 0; i < Checks.size(); ++i) Checks.at(i)->setChecked(state_.Checks.at(i));
     for (int i = 0; i < Swatches.size(); ++i)
         Swatches.at(i)->SetBrush(QBrush(ColorFromRgbValue(quint32(state_.Colours.at(i)))));
+}
+
+void TForm9::ShowRemoteDiscs() {
+    RemoteDiscs->clear();
+    for (const RemoteTrustEntry& e : remotes_.AllowedDiscs()) {
+        auto* item = new QListWidgetItem(QDir::toNativeSeparators(e.Disc), RemoteDiscs);
+        item->setData(Qt::UserRole, e.Disc);
+        item->setToolTip(QDir::toNativeSeparators(e.Library));
+    }
+    RemoteRevoke->setEnabled(RemoteDiscs->currentRow() >= 0);
+}
+
+void TForm9::RevokeRemote() {
+    const QListWidgetItem* item = RemoteDiscs->currentItem();
+    if (!item) return;
+    // At once, as the answer to the question was: the disc asks again at its
+    // next start.
+    if (!remotes_.Forget(item->data(Qt::UserRole).toString())) emit WriteFailed();
+    ShowRemoteDiscs();
 }
 
 void TForm9::ChooseColour(int index) {

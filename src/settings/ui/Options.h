@@ -3,6 +3,7 @@
 // colour swatches and scroll lists of OptionsState. It draws the state and
 // hands it the user's changes; OK writes the settings and tells the main
 // window to apply them, a swatch changes its colour at once.
+#include "external/RemoteTrust.h"
 #include "settings/Options.h"
 
 #include <QDialog>
@@ -53,6 +54,13 @@ public:
     QComboBox* TypeBoxes[2];
     QPushButton* OkButton;
     QPushButton* CancelButton;
+    // The discs whose remote-control library the user allowed (main page),
+    // and the button that takes the selected one's permission back at once.
+    QGroupBox* RemoteGroup;
+    QListWidget* RemoteDiscs;
+    QPushButton* RemoteRevoke;
+    // Where the allowed discs are kept (the user's data folder).
+    RemoteTrust& Remotes() { return remotes_; }
 
 signals:
     // A swatch changed a colour of the settings: the window shows it now.
@@ -68,6 +76,8 @@ public slots:
 private:
     void ApplyLanguage();
     void ShowState();
+    void ShowRemoteDiscs();
+    void RevokeRemote();
     void ChooseColour(int index);
     void Ok();
     QVBoxLayout* Area(OptionsPage page, int tab);
@@ -77,6 +87,7 @@ private:
     const DiscLayout& layout_;
     const LanguageTable& language_;
     OptionsState state_;
+    RemoteTrust remotes_;
 
     QList<QGroupBox*> groups_;
     QList<QLabel*> notes_;           // per check: the note under it, or nullptr
