@@ -150,6 +150,7 @@ void PerformerTab::ApplyLanguage(const LanguageTable& t) {
     SelectAllItem->setText(t.LookUpText(QStringLiteral("TextsPum2")));
     SaveItem->setText(t.LookUpText(QStringLiteral("TextsPum3")));
     PrintItem->setText(t.LookUpText(QStringLiteral("TextsPum5")));
+    loader_->SetCutNote(TextCutNote(t));
 }
 
 }  // namespace tb

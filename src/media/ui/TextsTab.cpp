@@ -64,6 +64,7 @@ void TextsTab::ApplyLanguage(const LanguageTable& t) {
     FontColourItem->setText(text("TextsSubPum42"));
     FontItem->setText(text("TextsSubPum43"));
     PrintItem->setText(text("TextsPum5"));
+    loader_->SetCutNote(TextCutNote(t));
 }
 
 }  // namespace tb
