@@ -19,8 +19,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <sys/resource.h>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace tb {
 
@@ -228,6 +230,9 @@ void TextLoader::Load(const TextFile& file) {
     }
     try {
         std::thread([job]() mutable {
+            // Below the window's thread, which it would otherwise hold up on
+            // a machine with few cores.
+            setpriority(PRIO_PROCESS, pid_t(gettid()), 10);
             Run(std::move(job));
             WorkerFinished();
         }).detach();

@@ -38,12 +38,14 @@ TextFile FindSongText(const QString& textPath);
 QString DecodePlainText(const QByteArray& bytes);
 
 // What of a text is shown. Qt lays a document out on the thread that shows
-// it, each paragraph as a whole and the rest in steps of up to half the
-// text: these bounds keep every step near 50 ms or less.
+// it: at once what the view shows first, each paragraph as a whole, and the
+// rest in steps that double up to half the text. A 64 KB line or 1 MB of
+// text takes 100 ms and more in one step; these bounds keep every step
+// near 30 ms or less.
 struct TextLimits {
-    qsizetype MaxChars = 128 * 1024;  // characters, line ends included
+    qsizetype MaxChars = 64 * 1024;  // characters, line ends included
     qsizetype MaxLineChars = 8 * 1024;
-    qsizetype MaxLines = 4096;
+    qsizetype MaxLines = 2048;
 };
 inline constexpr TextLimits kTextLimits{};
 

@@ -110,10 +110,13 @@ TEST(SongText, TextReloadedAfterAFontChange) {
 TEST(SongText, LoaderReadsBigTextsOffTheCallingThread) {
     tbtest::TempDisc disc;
     const QString small = disc.Write("small.txt", "small text");
+    // Over the size read at once, within what is shown.
     QByteArray big;
-    while (big.size() <= TextLoader::kSyncLimit) big += "a line of a long song text\n";
+    while (big.size() <= TextLoader::kSyncLimit) big += QString::fromUtf8("строка длинной песни о море и о лодках\n").toUtf8();
+    QByteArray rich = "{\\rtf1 ";
+    while (rich.size() <= TextLoader::kSyncLimit) rich += "a line of a long song{\\*\\x words skipped for their bulk}\\par ";
     const QString bigPath = disc.Write("big.txt", big + "the end");
-    const QString bigRtf = disc.Write("big.rtf", "{\\rtf1 " + big.replace('\n', "\\par ") + "rich end}");
+    const QString bigRtf = disc.Write("big.rtf", rich + "rich end}");
 
     TextLoader loader;
     QStringList loaded;

@@ -112,8 +112,9 @@ private slots:
     }
 
     void bigTextsArriveWithoutBlocking() {
-        QByteArray big;
-        while (big.size() < 3 * 1024 * 1024) big += "{\\b a long} line of a long song\\par\n";
+        QByteArray big;  // read on the worker, and within the limits: shown whole
+        while (big.size() < TextLoader::kSyncLimit + 20000)
+            big += "{\\b a long} line of a long song{\\*\\x words skipped for their bulk}\\par\n";
         disc_->Write("Texts/Singer/Album/04 - Four.rtf", "{\\rtf1 " + big + "the end}");
         auto w = Open();
         Press(*w, 3);
