@@ -85,15 +85,30 @@ struct Font {
 
 class Reader {
 public:
-    Reader(const QByteArray& in, QTextDocument& doc) : in_(in), doc_(doc), cursor_(&doc) {}
+    Reader(const QByteArray& in, QTextDocument& doc, const RtfTextLimits& limits)
+        : in_(in), doc_(doc), cursor_(&doc), limits_(limits) {}
 
     RtfReadResult Run() {
         doc_.clear();
+        // No undo history, and one edit block: inside it an insertion does
+        // not lay out its paragraph again to place the cursor, which made
+        // reading quadratic in the runs of a paragraph.
+        const bool undo = doc_.isUndoRedoEnabled();
+        doc_.setUndoRedoEnabled(false);
         cursor_ = QTextCursor(&doc_);
+        cursor_.beginEditBlock();
         RtfReadResult r;
         r.HeaderFound = in_.startsWith("{\\rtf");
         stack_.append(State{});
+        int untilCheck = kCancelCheckBytes;
         while (pos_ < in_.size()) {
+            if (--untilCheck <= 0) {
+                untilCheck = kCancelCheckBytes;
+                if (limits_.Cancel && limits_.Cancel->load(std::memory_order_relaxed)) {
+                    r.Cancelled = true;
+                    break;
+                }
+            }
             const char c = in_.at(pos_++);
             switch (c) {
             case '{': OpenGroup(); break;
@@ -103,15 +118,20 @@ public:
             case '\n': break;
             default: Byte(c); break;
             }
-            if (documentClosed_) break;  // nothing after the document's closing brace
+            if (documentClosed_ || full_) break;  // nothing after the document's closing brace
         }
         Flush();
         cursor_.setBlockFormat(BlockFormat());
+        cursor_.endEditBlock();
+        doc_.setUndoRedoEnabled(undo);
         r.Truncated = truncated_ || !documentClosed_ || overflow_ > 0;
+        r.Cut = cut_;
         return r;
     }
 
 private:
+    static constexpr int kCancelCheckBytes = 4096;
+
     State& Top() { return stack_.last(); }
 
     void OpenGroup() {
@@ -172,6 +192,7 @@ private:
             return;
         case Dest::ColourTable:
             if (c == ';') {
+                formats_.clear();  // made with the table as it was
                 if (colours_.size() < kRtfMaxTableEntries)
                     colours_.append(colourSet_ ? QColor(red_, green_, blue_) : QColor());
                 else
@@ -196,6 +217,7 @@ private:
     void EndFontName() {
         Flush();
         if (fontNumber_ >= 0) {
+            formats_.clear();
             if (fonts_.size() < kRtfMaxTableEntries)
                 fonts_.insert(fontNumber_, Font{fontName_.trimmed(), fontCodePage_});
             else
@@ -251,6 +273,7 @@ private:
         QString run;
         run.reserve(text_.size());
         for (const QChar ch : std::as_const(text_)) {
+            if (full_) break;
             if (ch == QLatin1Char('\n')) {
                 InsertRun(run);
                 run.clear();
@@ -264,11 +287,33 @@ private:
     }
 
     void InsertRun(const QString& run) {
-        if (run.isEmpty()) return;
-        cursor_.insertText(run, CharFormat(Top().Chars));
+        if (run.isEmpty() || full_) return;
+        qsizetype room = run.size();
+        if (limits_.MaxLineChars >= 0) room = qMin(room, limits_.MaxLineChars - lineChars_);
+        if (limits_.MaxChars >= 0) room = qMin(room, limits_.MaxChars - totalChars_);
+        if (room < run.size()) {
+            cut_ = true;
+            if (limits_.MaxChars >= 0 && totalChars_ + room >= limits_.MaxChars) full_ = true;
+            // A surrogate pair stays whole or goes.
+            if (room > 0 && run.at(room - 1).isHighSurrogate()) --room;
+            if (room <= 0) return;
+        }
+        cursor_.insertText(room < run.size() ? run.left(room) : run, CharFormat(Top().Chars));
+        lineChars_ += room;
+        totalChars_ += room;
     }
 
-    QTextCharFormat CharFormat(const CharProps& p) {
+    // The format of a set of properties; the few distinct ones of a text are
+    // made once.
+    const QTextCharFormat& CharFormat(const CharProps& p) {
+        for (const auto& [props, format] : formats_)
+            if (props == p) return format;
+        if (formats_.size() >= kFormatCacheSize) formats_.removeFirst();
+        formats_.append({p, MakeCharFormat(p)});
+        return formats_.last().second;
+    }
+
+    QTextCharFormat MakeCharFormat(const CharProps& p) const {
         QTextCharFormat f;
         if (p.Bold) f.setFontWeight(QFont::Bold);
         if (p.Italic) f.setFontItalic(true);
@@ -292,8 +337,17 @@ private:
     }
 
     void EndParagraph() {
+        if (full_) return;
+        if ((limits_.MaxParagraphs >= 0 && paragraphs_ + 1 >= limits_.MaxParagraphs) ||
+            (limits_.MaxChars >= 0 && totalChars_ + 1 > limits_.MaxChars)) {
+            cut_ = full_ = true;
+            return;
+        }
         cursor_.setBlockFormat(BlockFormat());
         cursor_.insertBlock(BlockFormat(), CharFormat(Top().Chars));
+        ++paragraphs_;
+        ++totalChars_;
+        lineChars_ = 0;
     }
 
     // Reads a control word or symbol after a backslash.
@@ -454,6 +508,7 @@ private:
             return;
         }
         if (w == "deff" && hasParam) {
+            formats_.clear();
             defaultFont_ = n;
             return;
         }
@@ -501,7 +556,7 @@ private:
         else if (w == "ulnone") c.Underline = false;
         else if (w == "strike" || w == "striked") c.Strike = on;
         else if (w == "f" && hasParam) c.Font = n;
-        else if (w == "fs" && hasParam) c.HalfPoints = qBound(1, n, kRtfMaxHalfPoints);
+        else if (w == "fs" && hasParam) c.HalfPoints = qBound(kRtfMinHalfPoints, n, kRtfMaxHalfPoints);
         else if (w == "cf" && hasParam) c.Colour = qMax(0, n);
         else if ((w == "highlight" || w == "cb" || w == "chcbpat") && hasParam) c.Background = qMax(0, n);
         else return;  // unknown words are ignored
@@ -517,9 +572,18 @@ private:
         paragraphAlign_ = a;
     }
 
+    static constexpr int kFormatCacheSize = 16;
+
     const QByteArray& in_;
     QTextDocument& doc_;
     QTextCursor cursor_;
+    const RtfTextLimits limits_;
+    qsizetype totalChars_ = 0;
+    qsizetype lineChars_ = 0;
+    qsizetype paragraphs_ = 0;
+    bool cut_ = false;
+    bool full_ = false;  // the text limit is reached: nothing more goes in
+    QList<QPair<CharProps, QTextCharFormat>> formats_;
     qsizetype pos_ = 0;
     QList<State> stack_;
     int overflow_ = 0;
@@ -547,6 +611,8 @@ private:
 
 }  // namespace
 
-RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& doc) { return Reader(rtf, doc).Run(); }
+RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& doc, const RtfTextLimits& limits) {
+    return Reader(rtf, doc, limits).Run();
+}
 
 }  // namespace tb

@@ -12,8 +12,11 @@
 //
 // The input is untrusted: group nesting, numbers, tables and binary runs are
 // bounded, and damaged input gives whatever could be read before the damage.
-// Reading is linear in the input size.
+// Reading is linear in the input size: the document is built in one edit
+// block, so no insertion lays out (and itemizes) the paragraph it goes into.
 #include <QByteArray>
+
+#include <atomic>
 
 class QTextDocument;
 
@@ -22,15 +25,28 @@ namespace tb {
 struct RtfReadResult {
     bool HeaderFound = false;  // the input starts with "{\rtf"
     bool Truncated = false;    // groups left open at the end, or a limit was hit
+    bool Cut = false;          // text dropped at one of the RtfTextLimits
+    bool Cancelled = false;    // the reading stopped at the cancel flag
+};
+
+// How much text goes into the document (a negative value: no limit). Once
+// the text or paragraph limit is reached, reading stops; a paragraph longer
+// than its limit loses its end.
+struct RtfTextLimits {
+    qsizetype MaxChars = -1;       // characters, paragraph ends included
+    qsizetype MaxLineChars = -1;   // characters of one paragraph
+    qsizetype MaxParagraphs = -1;
+    const std::atomic<bool>* Cancel = nullptr;  // checked every few thousand input bytes
 };
 
 // Replaces the content of `doc` with the text of `rtf`. Runs on any thread
 // (the document must belong to the calling thread).
-RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& doc);
+RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& doc, const RtfTextLimits& limits = {});
 
 // Limits of the reader (exposed for tests).
 inline constexpr int kRtfMaxDepth = 200;          // deeper groups are read as text of their parent
 inline constexpr int kRtfMaxTableEntries = 4096;  // fonts or colours
-inline constexpr int kRtfMaxHalfPoints = 3276;    // \fsN above this is clamped (1638 pt)
+inline constexpr int kRtfMinHalfPoints = 8;       // \fsN is clamped to 4..200 pt
+inline constexpr int kRtfMaxHalfPoints = 400;
 
 }  // namespace tb

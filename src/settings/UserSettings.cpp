@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "collection/Fields.h"
+#include "settings/FontPoints.h"
 #include "settings/SettingsStore.h"
 
 #include <cmath>
@@ -125,6 +126,7 @@ void ReadDiscDefaults(const SettingsStore& store, const IniFile& ini, const Disc
                                          QStringLiteral("FNameTextSongs"), s.FNameTextSongs);
     for (const IntItem& f : kFontInts)
         s.*f.field = DiscDefaultInteger(store, fontKey, ini, kFont, QLatin1String(f.name), s.*f.field);
+    s.FSizeTextSongs = ClampFontPoints(s.FSizeTextSongs);
 
     const QString opt = layout.OptionsKey();
     s.AnimOnStart = DiscDefaultInteger(store, opt, ini, kOptions, QStringLiteral("AnimOnStart"), s.AnimOnStart);

@@ -179,6 +179,49 @@ TEST(RtfReader, DamagedInputShowsWhatCouldBeRead) {
     EXPECT_EQ(doc.toPlainText(), "t");
 }
 
+// The limits a view puts on a text: a paragraph loses its end, the text
+// stops at its size or paragraph count; what is kept keeps its formatting.
+TEST(RtfReader, TextLimitsCutTheText) {
+    struct Case {
+        const char* name;
+        QByteArray rtf;
+        RtfTextLimits limits;
+        QString expected;
+        bool cut;
+    } cases[] = {
+        {"within every limit", R"({\rtf1 ab\par {\b cd}})", {20, 4, 3}, "ab |\n{b}cd |", false},
+        {"a long paragraph loses its end, the next is read", R"({\rtf1 ab{\b cdef}\par gh})", {-1, 3, -1},
+         "ab{b}c |\ngh |", true},
+        {"the text stops at its size", R"({\rtf1 ab\par cd\par ef})", {5, -1, -1}, "ab |\ncd |", true},
+        {"the size counts paragraph ends", R"({\rtf1 ab\par cd\par ef})", {6, -1, -1}, "ab |\ncd |\n |", true},
+        {"the text stops at its paragraph count", R"({\rtf1\qc a\par b\par c})", {-1, -1, 2}, "a |c\nb |c", true},
+        {"a surrogate pair is not split", R"({\rtf1 a\u-10179?\u-8704?b})", {-1, 2, -1}, "a |", true},
+    };
+    for (const Case& c : cases) {
+        QTextDocument doc;
+        const RtfReadResult r = ReadRtf(c.rtf, doc, c.limits);
+        EXPECT_EQ(Runs(doc), c.expected) << c.name;
+        EXPECT_EQ(r.Cut, c.cut) << c.name;
+    }
+
+    // A set cancel flag stops the reading within a few thousand bytes.
+    QByteArray big = "{\\rtf1 ";
+    while (big.size() < 1 << 20) big += "\\b x\\b0 y\\par ";
+    const std::atomic<bool> cancel{true};
+    RtfTextLimits limits;
+    limits.Cancel = &cancel;
+    QTextDocument doc;
+    EXPECT_TRUE(ReadRtf(big, doc, limits).Cancelled);
+    EXPECT_LT(doc.characterCount(), 10000);
+}
+
+// Font sizes stay within 4..200 pt: far larger ones draw nothing.
+TEST(RtfReader, FontSizesAreClamped) {
+    QTextDocument doc;
+    ReadRtf(R"({\rtf1{\fonttbl{\f0 Serif;}}\f0\fs99999 a\fs1 b\fs30 c\fs400 d\fs8 e})", doc);
+    EXPECT_EQ(Runs(doc, true), "{Serif,200}a{Serif,4}b{Serif,15}c{Serif,200}d{Serif,4}e |");
+}
+
 TEST(RtfWriter, RoundTripKeepsTextAndFormatting) {
     // Every formatting the reader knows, then the demo disc's own texts.
     QList<QPair<QString, QByteArray>> inputs;

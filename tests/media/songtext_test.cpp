@@ -1,6 +1,7 @@
 // Song texts: which file a song's text is, how a ".txt" is decoded, the
-// text reloaded after a font change, the font of the view, and the loader
-// that reads big texts off the user-interface thread.
+// text reloaded after a font change, the font of the view, texts cut at the
+// limits, and the loader that reads big texts off the user-interface thread
+// and never holds up the end of the program.
 #include "media/SongText.h"
 
 #include "collection/SongList.h"
@@ -11,9 +12,13 @@
 #include <QElapsedTimer>
 #include <QStringDecoder>
 #include <QTextDocument>
+#include <QTextBlock>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
 
 using namespace tb;
 
@@ -105,10 +110,13 @@ TEST(SongText, TextReloadedAfterAFontChange) {
 TEST(SongText, LoaderReadsBigTextsOffTheCallingThread) {
     tbtest::TempDisc disc;
     const QString small = disc.Write("small.txt", "small text");
+    // Over the size read at once, within what is shown.
     QByteArray big;
-    while (big.size() <= TextLoader::kSyncLimit) big += "a line of a long song text\n";
+    while (big.size() <= TextLoader::kSyncLimit) big += QString::fromUtf8("строка длинной песни о море и о лодках\n").toUtf8();
+    QByteArray rich = "{\\rtf1 ";
+    while (rich.size() <= TextLoader::kSyncLimit) rich += "a line of a long song{\\*\\x words skipped for their bulk}\\par ";
     const QString bigPath = disc.Write("big.txt", big + "the end");
-    const QString bigRtf = disc.Write("big.rtf", "{\\rtf1 " + big.replace('\n', "\\par ") + "rich end}");
+    const QString bigRtf = disc.Write("big.rtf", rich + "rich end}");
 
     TextLoader loader;
     QStringList loaded;
@@ -143,4 +151,89 @@ TEST(SongText, LoaderReadsBigTextsOffTheCallingThread) {
     QThread::msleep(300);
     QCoreApplication::processEvents();
     EXPECT_EQ(loaded.size(), 2);
+}
+
+TEST(SongText, FontSizeOfTheViewIsClamped) {
+    const struct {
+        int stored;
+        int points;
+    } cases[] = {{0, 8}, {-1, 8}, {1, 4}, {4, 4}, {12, 12}, {200, 200}, {201, 200}, {100000, 200}, {INT_MAX, 200}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextViewFont("DejaVu Sans", c.stored, 0, {"DejaVu Sans"}, "Desktop").pointSize(), c.points)
+            << c.stored;
+}
+
+// Texts bigger than the view lays out in good time are cut, with the note
+// as their last paragraph; the rest of the text is as read.
+TEST(SongText, LongTextsAreCutWithANote) {
+    tbtest::TempDisc disc;
+    const TextLimits limits = kTextLimits;
+    QByteArray lines;
+    for (int i = 0; i < 20000; ++i) lines += "line " + QByteArray::number(i) + "\n";
+    QByteArray verses;
+    while (verses.size() < 2 << 20) verses += "a line of a long song text, the boats are late tonight\n";
+    QByteArray paragraphs = "{\\rtf1 ";
+    for (int i = 0; i < 100000; ++i) paragraphs += "p\\par ";
+    QByteArray runs = "{\\rtf1 ";
+    while (runs.size() < 1 << 20) runs += "\\b x\\b0 y ";
+    struct Case {
+        const char* name;
+        TextFile::Kind kind;
+        QByteArray bytes;
+        bool cut;
+        QString start;  // how the text begins
+    } cases[] = {
+        {"a song", TextFile::Kind::Plain, "first line\nsecond line\n", false, "first line\nsecond line"},
+        {"one line of 1 MB", TextFile::Kind::Plain, QByteArray(1 << 20, 'x'), true, "xxxxxxxx"},
+        {"20,000 lines", TextFile::Kind::Plain, lines, true, "line 0\nline 1\n"},
+        {"2 MB of verses", TextFile::Kind::Plain, verses, true, "a line of a long song text"},
+        {"rich text, a song", TextFile::Kind::Rich, "{\\rtf1 one\\par {\\b two}}", false, "one\ntwo"},
+        {"rich text, 100,000 paragraphs", TextFile::Kind::Rich, paragraphs + "}", true, "p\np\np\n"},
+        {"rich text, one paragraph of 1 MB", TextFile::Kind::Rich, runs + "}", true, "xy xy xy"},
+    };
+    TextReadOptions options;
+    options.CutNote = "CUT-NOTE";
+    for (const Case& c : cases) {
+        const QString path = disc.Write(QString("text-%1").arg(&c - cases), c.bytes);
+        const std::unique_ptr<QTextDocument> doc = ReadTextDocument({c.kind, path}, options);
+        const QString text = doc->toPlainText();
+        EXPECT_TRUE(text.startsWith(c.start)) << c.name;
+        EXPECT_EQ(text.endsWith("\nCUT-NOTE"), c.cut) << c.name;
+        EXPECT_LE(text.size(), limits.MaxChars + 1 + options.CutNote.size()) << c.name;
+        EXPECT_LE(doc->blockCount(), limits.MaxLines + 1) << c.name;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            ASSERT_LE(b.text().size(), limits.MaxLineChars) << c.name << ", paragraph " << b.blockNumber();
+    }
+}
+
+// Closing the view while a big text is read does not wait for the read: the
+// worker is left to stop at its next check, and hands nothing over.
+TEST(SongText, ClosingDoesNotWaitForARead) {
+    tbtest::TempDisc disc;
+    // One paragraph of 12 MB: all of it is read, though little is kept.
+    QByteArray rtf = "{\\rtf1 ";
+    rtf.reserve(12 << 20);
+    while (rtf.size() < 12 << 20) rtf += "\\b x\\b0 y ";
+    const QString path = disc.Write("huge.rtf", rtf + "}");
+    ASSERT_EQ(TextLoader::RunningWorkers(), 0);
+
+    auto loader = std::make_unique<TextLoader>();
+    bool delivered = false;
+    QObject::connect(loader.get(), &TextLoader::Loaded, [&](QTextDocument* doc, const TextFile&) {
+        delivered = true;
+        delete doc;
+    });
+    loader->Load({TextFile::Kind::Rich, path});
+    ASSERT_TRUE(loader->Busy());
+    QThread::msleep(300);  // well into the reading
+    ASSERT_EQ(TextLoader::RunningWorkers(), 1);
+    QElapsedTimer t;
+    t.start();
+    loader.reset();
+    EXPECT_LT(t.elapsed(), 100);
+    t.restart();
+    while (TextLoader::RunningWorkers() > 0 && t.elapsed() < 1000) QThread::msleep(5);
+    EXPECT_EQ(TextLoader::RunningWorkers(), 0) << "the worker goes on after it was cancelled";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
 }

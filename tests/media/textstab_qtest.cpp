@@ -1,8 +1,8 @@
 // The Texts tab in the main window on the offscreen platform: the text
 // follows the song list (first row of a new list, a pressed row, a started
 // song; favourites leave it alone), .txt before .rtf, big texts off the
-// user-interface thread, the menu's captions, saving, printing to PDF, and
-// the colours and font.
+// user-interface thread, huge texts cut without holding up the window, the
+// menu's captions, saving, printing to PDF, and the colours and font.
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
 #include "collection/ui/SongListView.h"
@@ -15,6 +15,7 @@
 #include "AudioFixtures.h"
 #include "TempDisc.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPrinter>
@@ -24,6 +25,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace tb;
 
@@ -110,8 +112,9 @@ private slots:
     }
 
     void bigTextsArriveWithoutBlocking() {
-        QByteArray big;
-        while (big.size() < 3 * 1024 * 1024) big += "{\\b a long} line of a long song\\par\n";
+        QByteArray big;  // read on the worker, and within the limits: shown whole
+        while (big.size() < TextLoader::kSyncLimit + 20000)
+            big += "{\\b a long} line of a long song{\\*\\x words skipped for their bulk}\\par\n";
         disc_->Write("Texts/Singer/Album/04 - Four.rtf", "{\\rtf1 " + big + "the end}");
         auto w = Open();
         Press(*w, 3);
@@ -125,6 +128,41 @@ private slots:
         QVERIFY(Shown(*w).startsWith(QString::fromUtf8("Первая")));
         QTest::qWait(1500);
         QVERIFY(Shown(*w).startsWith(QString::fromUtf8("Первая")));
+    }
+
+    // A 15 MB text of one line and a 9 MB rich text of 1.5 million
+    // paragraphs: each is shown cut, with the note, and the window's event
+    // loop never stops for more than 100 ms meanwhile.
+    void hugeTextsNeverBlockTheWindow() {
+        QByteArray line(15 << 20, 'x');
+        for (qsizetype i = 7; i < line.size(); i += 8) line[i] = ' ';
+        disc_->Write("Texts/Singer/Album/04 - Four.txt", line);
+        QByteArray rtf = "{\\rtf1 ";
+        rtf.reserve(9 << 20);
+        for (int i = 0; i < 1500000; ++i) rtf += "a\\par ";
+        disc_->Write("Texts/Singer/Album/02 - Two.rtf", rtf + "}");
+        auto w = Open();
+
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0, longest = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            longest = qMax(longest, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start();
+        for (const int row : {3, 1}) {
+            Press(*w, row);
+            QTRY_VERIFY_WITH_TIMEOUT(!w->TextsPage()->Loading(), 60000);
+            QTest::qWait(500);  // the view lays the text out meanwhile
+            const QTextDocument* doc = w->TextsPage()->View->document();
+            QVERIFY(Shown(*w).endsWith("\n" + DefaultTextCutNote()));
+            QVERIFY(doc->firstBlock().text().size() <= kTextLimits.MaxLineChars);
+            QVERIFY(doc->blockCount() <= kTextLimits.MaxLines + 1);
+        }
+        QVERIFY2(longest < 100, qPrintable(QStringLiteral("the event loop stopped for %1 ms").arg(longest)));
     }
 
     void menuSaveAndPrint() {
@@ -210,6 +248,23 @@ private slots:
         QVERIFY(tab->View->document()->defaultFont().italic());
         QCOMPARE(w->Core().Settings().FSizeTextSongs, 15);
         QCOMPARE(w->Core().Settings().FStyleTextSongs, 2);
+        // Sizes from the dialog stay within 4..200 points; one in pixels
+        // keeps the stored size.
+        const struct {
+            int points;
+            int pixels;
+            int expected;
+        } sizes[] = {{100000, 0, 200}, {2, 0, 4}, {0, 30, 4}, {11, 0, 11}};
+        for (const auto& c : sizes) {
+            QFont f(QStringLiteral("DejaVu Serif"));
+            if (c.pixels > 0)
+                f.setPixelSize(c.pixels);
+            else
+                f.setPointSize(c.points);
+            w->ChangeSongTextFont(f);
+            QCOMPARE(w->Core().Settings().FSizeTextSongs, c.expected);
+            QCOMPARE(tab->View->font().pointSize(), c.expected);
+        }
     }
 };
 

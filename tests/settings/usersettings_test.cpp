@@ -69,6 +69,33 @@ TEST(UserSettings, StoreThenConfigIniThenBuiltIn) {
     EXPECT_FALSE(c.settings.CompactWidth);
 }
 
+// A size far out of range draws empty boxes or nothing: whatever the disc or
+// the settings say, the text font stays within 4..200 points.
+TEST(UserSettings, TextFontSizeIsClamped) {
+    struct Case {
+        const char* ini;     // [Font] FSizeTextSongs in Config.ini
+        const char* stored;  // the settings store's value, if any
+        int expected;
+    } cases[] = {
+        {"12", nullptr, 12},         {"100000", nullptr, 200}, {"2147483647", nullptr, 200},
+        {"2", nullptr, 4},           {"-3", nullptr, 8},       {"12", "99999", 200},
+        {"12", "3", 4},              {"12", "200", 200},       {"12", "4", 4},
+    };
+    for (const Case& c : cases) {
+        tbtest::TempDisc disc;
+        disc.WriteText("Config.ini", QString("[Title]\nTitleText=Fonts\n[Font]\nFSizeTextSongs=%1\n").arg(c.ini));
+        SettingsStore store(disc.SettingsPath());
+        if (c.stored) {
+            Start first = ReadStart(disc, store);
+            SettingsTransaction tx;
+            tx.WriteInteger(first.layout.FontKey(), "FSizeTextSongs", QByteArray(c.stored).toInt());
+            ASSERT_TRUE(store.Commit(tx));
+        }
+        const Start s = ReadStart(disc, SettingsStore(disc.SettingsPath()));
+        EXPECT_EQ(s.settings.FSizeTextSongs, c.expected) << c.ini << " / " << (c.stored ? c.stored : "-");
+    }
+}
+
 TEST(UserSettings, RoundTripAcrossTwoRuns) {
     tbtest::TempDisc disc;
     disc.WriteText("Config.ini", "[Title]\nTitleText=Round Trip\n");

@@ -13,6 +13,7 @@
 #include "media/ui/TextView.h"
 #include "media/ui/TextsTab.h"
 #include "playback/PlaybackEngine.h"
+#include "settings/FontPoints.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -107,10 +108,13 @@ void TForm1::ChangeSongTextColour(const QColor& colour) {
     session_->Settings().FColorTextSongs = qint32(RgbValueFromColor(colour));
 }
 
-void TForm1::ChangeSongTextFont(const QFont& font) {
+void TForm1::ChangeSongTextFont(const QFont& chosen) {
     UserSettings& s = session_->Settings();
+    // A font given in pixels has no point size: it keeps the stored one.
+    QFont font = chosen;
+    font.setPointSize(ClampFontPoints(chosen.pointSize() > 0 ? chosen.pointSize() : s.FSizeTextSongs));
     s.FNameTextSongs = font.family();
-    s.FSizeTextSongs = font.pointSize() > 0 ? font.pointSize() : s.FSizeTextSongs;
+    s.FSizeTextSongs = font.pointSize();
     s.FStyleTextSongs = FontStyleBits(font);
     // The view takes the font and the text is loaded again, so that a plain
     // text shows in it: the text of the list's row as the song list stands,

@@ -202,6 +202,7 @@ void PerformerTab::ApplyLanguage(const LanguageTable& t) {
         QStringLiteral("PageStoppedMemory"), QStringLiteral("The page was stopped: it needed too much memory."));
     stoppedTexts_[int(PageStop::Crashed)] =
         t.LookUpTextOr(QStringLiteral("PageStoppedCrash"), QStringLiteral("The page stopped working."));
+    loader_->SetCutNote(TextCutNote(t));
 }
 
 }  // namespace tb

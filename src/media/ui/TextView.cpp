@@ -2,7 +2,10 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace tb {
 
@@ -12,6 +15,13 @@ std::function<bool(QPrinter&)>& PrintHook() {
     static std::function<bool(QPrinter&)> hook;
     return hook;
 }
+
+// A document up to this many paragraphs goes into the view at once; a longer
+// one in slices of about this much work (characters, a paragraph counted as
+// kParagraphCost of them).
+constexpr int kWholeParagraphs = 64;
+constexpr int kSliceCost = 4096;
+constexpr int kParagraphCost = 32;
 
 }  // namespace
 
@@ -23,10 +33,29 @@ TextView::TextView(QWidget* parent, bool wrap) : QTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setContextMenuPolicy(Qt::CustomContextMenu);
+    fillTimer_ = new QTimer(this);
+    fillTimer_->setInterval(0);
+    connect(fillTimer_, &QTimer::timeout, this, &TextView::FillSlice);
     ShowEmpty();
 }
 
 void TextView::ShowDocument(QTextDocument* doc) {
+    fillTimer_->stop();
+    source_.reset();
+    if (doc->blockCount() <= kWholeParagraphs) {
+        Attach(doc);
+        return;
+    }
+    // An empty document in the view, filled from this one.
+    doc->setParent(nullptr);
+    source_.reset(doc);
+    nextBlock_ = 0;
+    Attach(new QTextDocument);
+    FillSlice();
+    if (source_) fillTimer_->start();
+}
+
+void TextView::Attach(QTextDocument* doc) {
     // The view's first document belongs to the view itself, which drops it
     // here; those shown later are ours.
     QTextDocument* old = shown_;
@@ -37,6 +66,35 @@ void TextView::ShowDocument(QTextDocument* doc) {
     setDocument(doc);
     shown_ = doc;
     if (old && old != doc) old->deleteLater();
+}
+
+void TextView::FillSlice() {
+    if (!source_) return;
+    // The source's paragraphs and runs as they are: the first paragraph of
+    // the view takes the format of the source's first.
+    QTextCursor cursor(shown_);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    int cost = 0;
+    QTextBlock block = source_->findBlockByNumber(nextBlock_);
+    for (; block.isValid() && cost < kSliceCost; block = block.next(), ++nextBlock_) {
+        if (nextBlock_ == 0) {
+            cursor.setBlockFormat(block.blockFormat());
+            cursor.setBlockCharFormat(block.charFormat());
+        } else {
+            cursor.insertBlock(block.blockFormat(), block.charFormat());
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.isValid()) cursor.insertText(f.text(), f.charFormat());
+        }
+        cost += kParagraphCost + block.length();
+    }
+    cursor.endEditBlock();
+    if (!block.isValid()) {
+        fillTimer_->stop();
+        source_.reset();
+    }
 }
 
 void TextView::ShowEmpty() { ShowDocument(new QTextDocument); }

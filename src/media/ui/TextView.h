@@ -1,9 +1,17 @@
 #pragma once
 // The read-only rich-text view of the Texts tab and of the performer page,
 // with both scroll bars; and printing a text.
+//
+// A document with more than a few paragraphs is put into the view a slice at
+// a time, each slice laid out in one turn of the event loop: Qt lays out the
+// first thousand characters of a new document at once, which for short
+// paragraphs is hundreds of them.
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
+
+class QTimer;
 
 class QPrinter;
 class QTextDocument;
@@ -19,6 +27,8 @@ public:
 
     // Shows `doc` (the view takes ownership) in the view's font and colours.
     void ShowDocument(QTextDocument* doc);
+    // True while a document is still being put into the view.
+    bool Filling() const { return source_ != nullptr; }
     // Shows nothing.
     void ShowEmpty();
     bool IsEmpty() const;
@@ -31,7 +41,13 @@ public:
     QColor TextColour() const;
 
 private:
+    void Attach(QTextDocument* doc);
+    void FillSlice();
+
     QTextDocument* shown_ = nullptr;
+    std::unique_ptr<QTextDocument> source_;  // what is still being put in
+    int nextBlock_ = 0;                      // its first block not yet in
+    QTimer* fillTimer_ = nullptr;
 };
 
 // Prints `doc` as a document named `jobName` after the print dialog; true

@@ -54,6 +54,8 @@ void TextsTab::ReloadShown() {
     if (file.Type != TextFile::Kind::None) loader_->Load(file);
 }
 
+bool TextsTab::Loading() const { return loader_->Busy() || View->Filling(); }
+
 void TextsTab::ApplyLanguage(const LanguageTable& t) {
     auto text = [&t](const char* key) { return t.LookUpText(QLatin1String(key)); };
     CopyItem->setText(text("TextsPum1"));
@@ -64,6 +66,7 @@ void TextsTab::ApplyLanguage(const LanguageTable& t) {
     FontColourItem->setText(text("TextsSubPum42"));
     FontItem->setText(text("TextsSubPum43"));
     PrintItem->setText(text("TextsPum5"));
+    loader_->SetCutNote(TextCutNote(t));
 }
 
 }  // namespace tb

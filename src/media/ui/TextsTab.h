@@ -29,8 +29,8 @@ public:
     const QString& ProposedName() const { return proposedName_; }
     // The text file shown (Kind::None when none).
     const TextFile& Shown() const { return shown_; }
-    // True while a big text is still being read.
-    bool Loading() const { return loader_->Busy(); }
+    // True while a big text is still being read or put into the view.
+    bool Loading() const;
 
     void ApplyLanguage(const LanguageTable& t);
 

@@ -1,5 +1,6 @@
 // libFuzzer target of the rich-text reader: any bytes are read into a
-// document, written back and read again. Crashes, hangs, leaks and undefined
+// document, written back and read again, and read once more under small
+// text limits (the cut at a paragraph, the text and the paragraph count). Crashes, hangs, leaks and undefined
 // behaviour are findings; the corpus it grows is kept in corpus/ and
 // replayed by the test programs on every run.
 //
@@ -24,5 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tb::ReadRtf(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), doc);
     QTextDocument again;
     tb::ReadRtf(tb::WriteRtf(doc), again);
+    tb::RtfTextLimits limits;
+    limits.MaxChars = 200;
+    limits.MaxLineChars = 24;
+    limits.MaxParagraphs = 6;
+    QTextDocument cut;
+    tb::ReadRtf(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), cut, limits);
     return 0;
 }
