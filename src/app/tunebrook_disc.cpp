@@ -35,12 +35,20 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
 using namespace tb;
 
 enum Exit { kOk = 0, kProblems = 1, kUsage = 2, kNoDisc = 3, kNotFound = 4, kWriteFailed = 5 };
+
+// /dev/null, /dev/full: a place that swallows the rendered sound (or fails
+// to, as a full disc would).
+bool IsCharacterDevice(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
 
 const char* const kMainHelp =
     "Usage: tunebrook-disc COMMAND DISC [OPTIONS]\n"
@@ -684,10 +692,11 @@ int Play(const QStringList& args) {
     }
     const bool haveEq = parsed.Has("--eq"), haveOut = parsed.Has("--out");
     const QString eqBars = parsed.Value("--eq"), outPath = parsed.Value("--out");
-    // Only a regular file (or a new one) takes the sound; a FIFO, a device
+    // Only a regular file (or a new one) takes the sound, or a character
+    // device that swallows it (/dev/null); a FIFO, a socket, a block device
     // or a folder is refused before anything else (the opening below checks
     // again, on what it opened).
-    if (haveOut) {
+    if (haveOut && !IsCharacterDevice(outPath)) {
         if (const QString refused = RefusedWriteTarget(outPath); !refused.isEmpty()) {
             Err(QStringLiteral("cannot write --out: ") + refused);
             return kWriteFailed;
@@ -707,7 +716,7 @@ int Play(const QStringList& args) {
     }
     const bool opened = haveOut ? AudioLibrary::InitFile(outPath, 44100, 32) : AudioLibrary::Init();
     if (!opened && haveOut) {
-        QString why = RefusedWriteTarget(outPath);
+        QString why = IsCharacterDevice(outPath) ? QString() : RefusedWriteTarget(outPath);
         if (why.isEmpty())
             why = QStringLiteral("%1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(AudioLibrary::FileOutputError())));
         Err(QStringLiteral("cannot write --out: ") + why);

@@ -180,9 +180,10 @@ TEST_F(DiscCommand, PlayRendersWhatThePlayerHears) {
     EXPECT_EQ(Disc({"play", disc.Folder(), "--eq", "1|2|"}).code, 2);
 }
 
-// play --out into something that is not a regular file fails at once with a
-// clear message (a FIFO without a reader would otherwise block for ever).
-TEST_F(DiscCommand, PlayOutIntoAFifoOrADeviceFailsAtOnce) {
+// play --out into something that is not a regular file (nor a device that
+// swallows the sound) fails at once with a clear message (a FIFO without a
+// reader would otherwise block for ever).
+TEST_F(DiscCommand, PlayOutIntoAFifoOrAFolderFailsAtOnce) {
     const QString tone = tbtest::MakeTone("cli_play_1k", "wav", 2.0, 1000);
     ASSERT_FALSE(tone.isEmpty());
     tbtest::TempDisc disc;
@@ -193,7 +194,7 @@ TEST_F(DiscCommand, PlayOutIntoAFifoOrADeviceFailsAtOnce) {
     const struct {
         QString out;
         const char* says;
-    } cases[] = {{fifo, "is a FIFO, not a regular file"}, {"/dev/null", "is a device, not a regular file"}};
+    } cases[] = {{fifo, "is a FIFO, not a regular file"}, {disc.Folder() + "Sounds", "is a folder, not a regular file"}};
     for (const auto& c : cases) {
         QProcess p;
         p.setProgram(tbtest::DiscProgram());

@@ -169,15 +169,20 @@ TEST_P(DemoLanguageFile, DefinesTheBuiltinKeysInOrder) {
 
     // After the header, the same groups and keys as the built-in table;
     // texts newer than it (looked up with an English fallback) may sit among
-    // them, each with a text.
+    // them or in groups of their own, each with a text.
     QStringList comments;
     QList<QStringList> groups = GroupsOf(table.Lines().mid(3), &comments);
-    for (QStringList& group : groups) {
-        group.removeIf([&](const QString& key) {
+    for (qsizetype g = groups.size() - 1; g >= 0; --g) {
+        const qsizetype before = groups[g].size();
+        groups[g].removeIf([&](const QString& key) {
             if (tb::BuiltinLanguageTable().HasKey(key)) return false;
             EXPECT_FALSE(table.LookUpText(key).isEmpty()) << key.toStdString();
             return true;
         });
+        if (before > 0 && groups[g].isEmpty()) {
+            groups.removeAt(g);
+            comments.removeAt(g);
+        }
     }
     QStringList builtinComments;
     const QList<QStringList> builtinGroups =

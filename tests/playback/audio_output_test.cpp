@@ -63,9 +63,10 @@ TEST(AudioOutput, WavOutputIsTheDecodedSoundFasterThanRealTime) {
 }
 
 TEST(AudioOutput, TheWavOutputTakesOnlyARegularFile) {
-    // A FIFO without a reader would block the open for ever; with one, a
-    // device or a folder, the header could never be written back. Each fails
-    // at once with its reason; a regular file (also behind a link) is fine.
+    // A FIFO without a reader would block the open for ever; with one, or a
+    // folder, the header could never be written back. Each fails at once
+    // with its reason; a regular file (also behind a link) is fine, and so is
+    // a device that swallows the sound.
     QTemporaryDir dir;
     const QString fifo = dir.filePath("fifo"), folder = dir.filePath("folder"), file = dir.filePath("out.wav");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -76,7 +77,7 @@ TEST(AudioOutput, TheWavOutputTakesOnlyARegularFile) {
         QString path;
         int error;   // 0: opens
     } cases[] = {
-        {fifo, ENXIO}, {dir.filePath("to-fifo"), ENXIO}, {"/dev/null", ENODEV}, {folder, EISDIR},
+        {fifo, ENXIO}, {dir.filePath("to-fifo"), ENXIO}, {"/dev/null", 0}, {folder, EISDIR},
         {file, 0},     {dir.filePath("to-file"), 0},
     };
     for (const auto& c : cases) {

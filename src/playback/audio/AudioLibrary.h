@@ -102,7 +102,8 @@ bool Init(int device = DEVICE_DEFAULT, int freq = 44100, quint32 flags = 0);
 // Opens the file output: what would be heard goes to `wavPath` (created or
 // replaced) at `freq` Hz, stereo, `bits` 32 (float) or 16 (PCM). An empty path
 // discards the sound (a null output with the same clock). Nothing is written
-// until Render runs. Only a regular file is written: a FIFO, a device or a
+// until Render runs. Only a regular file is written, or a character device
+// that swallows the sound (/dev/null): a FIFO, a socket, a block device or a
 // folder (also behind a link) fails at once, without waiting for a reader,
 // with FileOutputError giving the reason (ENXIO, ESPIPE, ENODEV, EISDIR).
 bool InitFile(const QString& wavPath, int freq = 44100, int bits = 32);

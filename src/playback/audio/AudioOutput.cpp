@@ -39,8 +39,9 @@ void WriteFailed(int error) {
 
 // The WAV file opened for writing (created or emptied), or null with the
 // reason in `error`. The open does not block (a FIFO without a reader would
-// wait for one for ever) and only a regular file is kept: the header is
-// written again at the end, which needs a file that can seek.
+// wait for one for ever) and only a regular file is kept, or a character
+// device such as /dev/null that takes the sound away: the header is written
+// again at the end, which needs a target that can seek.
 std::FILE* OpenWavFile(const QString& path, int* error) {
     const QByteArray name = QFile::encodeName(path);
     int fd;
@@ -53,8 +54,11 @@ std::FILE* OpenWavFile(const QString& path, int* error) {
     struct stat st {};
     int err = 0;
     if (::fstat(fd, &st) != 0) err = errno;
-    else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : S_ISFIFO(st.st_mode) ? ESPIPE : ENODEV;
-    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) err = errno;
+    else if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode))
+        err = S_ISDIR(st.st_mode) ? EISDIR : S_ISFIFO(st.st_mode) ? ESPIPE : ENODEV;
+    else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+             (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0))
+        err = errno;
     std::FILE* f = err ? nullptr : ::fdopen(fd, "wb");
     if (!f) {
         if (!err) err = errno;
