@@ -298,7 +298,13 @@ private:
             if (room > 0 && run.at(room - 1).isHighSurrogate()) --room;
             if (room <= 0) return;
         }
-        cursor_.insertText(room < run.size() ? run.left(room) : run, CharFormat(Top().Chars));
+        const QTextCharFormat& wanted = CharFormat(Top().Chars);
+        const bool limited = limits_.MaxLineRuns >= 0 && lineRuns_ >= limits_.MaxLineRuns;
+        if (lineRuns_ == 0 || (!limited && !(wanted == lineFormat_))) {
+            lineFormat_ = wanted;  // shared, not copied
+            ++lineRuns_;
+        }
+        cursor_.insertText(room < run.size() ? run.left(room) : run, lineFormat_);
         lineChars_ += room;
         totalChars_ += room;
     }
@@ -348,6 +354,7 @@ private:
         ++paragraphs_;
         ++totalChars_;
         lineChars_ = 0;
+        lineRuns_ = 0;
     }
 
     // Reads a control word or symbol after a backslash.
@@ -580,6 +587,8 @@ private:
     const RtfTextLimits limits_;
     qsizetype totalChars_ = 0;
     qsizetype lineChars_ = 0;
+    qsizetype lineRuns_ = 0;        // format runs of the paragraph so far
+    QTextCharFormat lineFormat_;    // the format of its last run
     qsizetype paragraphs_ = 0;
     bool cut_ = false;
     bool full_ = false;  // the text limit is reached: nothing more goes in

@@ -36,6 +36,9 @@ struct RtfTextLimits {
     qsizetype MaxChars = -1;       // characters, paragraph ends included
     qsizetype MaxLineChars = -1;   // characters of one paragraph
     qsizetype MaxParagraphs = -1;
+    // Format changes in one paragraph: past them, the rest of the paragraph
+    // keeps the format it has (each change is a run Qt lays out on its own).
+    qsizetype MaxLineRuns = -1;
     const std::atomic<bool>* Cancel = nullptr;  // checked every few thousand input bytes
 };
 

@@ -137,6 +137,7 @@ std::unique_ptr<QTextDocument> ReadTextDocument(const TextFile& file, const Text
         limits.MaxChars = options.Limits.MaxChars;
         limits.MaxLineChars = options.Limits.MaxLineChars;
         limits.MaxParagraphs = options.Limits.MaxLines;
+        limits.MaxLineRuns = options.Limits.MaxLineRuns;
         limits.Cancel = options.Cancel;
         const RtfReadResult r = ReadRtf(bytes, *doc, limits);
         if (r.Cancelled) return doc;

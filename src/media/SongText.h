@@ -46,6 +46,7 @@ struct TextLimits {
     qsizetype MaxChars = 64 * 1024;  // characters, line ends included
     qsizetype MaxLineChars = 8 * 1024;
     qsizetype MaxLines = 2048;
+    qsizetype MaxLineRuns = 1024;  // format changes in one paragraph of rich text
 };
 inline constexpr TextLimits kTextLimits{};
 

@@ -196,6 +196,8 @@ TEST(RtfReader, TextLimitsCutTheText) {
         {"the size counts paragraph ends", R"({\rtf1 ab\par cd\par ef})", {6, -1, -1}, "ab |\ncd |\n |", true},
         {"the text stops at its paragraph count", R"({\rtf1\qc a\par b\par c})", {-1, -1, 2}, "a |c\nb |c", true},
         {"a surrogate pair is not split", R"({\rtf1 a\u-10179?\u-8704?b})", {-1, 2, -1}, "a |", true},
+        {"past its format changes a paragraph keeps its format, the next starts afresh",
+         R"({\rtf1 a{\b b}c{\i d}e\par {\b f}{\i g}})", {-1, -1, -1, 2}, "a{b}bcde |\n{b}f{i}g |", false},
     };
     for (const Case& c : cases) {
         QTextDocument doc;
