@@ -208,6 +208,33 @@ void Collection::RowDoubleClicked(int row) {
     StartPlaying(session_.PlayRow);
 }
 
+bool Collection::PlaySongFile(const QString& path) {
+    auto rowOf = [](const SelectorState& selector, const QString& name) {
+        // The last item stands for all of them, never for a folder.
+        for (int i = 0; i + 1 < selector.Items.size(); ++i)
+            if (selector.Items.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    const int performer = rowOf(performers_, PerformerFromPath(path));
+    if (performer < 0) return false;
+    PerformerPicked(performer);
+    const int album = rowOf(albums_, AlbumFromPath(path));
+    if (album < 0) return false;
+    AlbumPicked(album);
+    AfterBuild([this, path] {
+        const QList<TPList>& songs = lists_.ShownSongs();
+        const OrderList& order = lists_.ShownOrder();
+        for (int row = 0; row < order.size(); ++row) {
+            const int index = order.at(row).Index;
+            if (index < 0 || index >= songs.size() || songs.at(index).Path != path) continue;
+            emit SelectRow(row);
+            RowDoubleClicked(row);
+            return;
+        }
+    });
+    return true;
+}
+
 // ---- Builds ------------------------------------------------------------------
 
 BuildOptions Collection::Options() const {

@@ -83,6 +83,10 @@ public:
     void PlayDiscCommand();
     // A double click on a row of the main song list.
     void RowDoubleClicked(int row);
+    // Selects the performer and album a song file of the music folder lies
+    // in, and plays it once its list is built (the desktop's "Open With").
+    // False when the file is not below a performer's album.
+    bool PlaySongFile(const QString& path);
 
     // ---- Builds -------------------------------------------------------------
     void BuildAlbumList();

@@ -364,7 +364,22 @@ WarnDlg1=ВНИМАНИЕ !!!
 WarnDlg2=Вы неправильно заполнили папку Sounds.
 WarnDlg3=Для нормальной работы программы эту папку следует заполнить
 WarnDlg4=в следующем виде: Sounds\Имя исполнителя\Название альбома\*.mp3. 
-WarnDlg5=Пример: Sounds\The doors\1971-L.A. Woman\01- The Changeling.mp3)lng";
+WarnDlg5=Пример: Sounds\The doors\1971-L.A. Woman\01- The Changeling.mp3
+
+//Start page
+StartIntro=Tunebrook проигрывает музыкальный диск: папку с файлом Config.ini рядом с музыкой, фотографиями и текстами песен.
+StartOpen=Открыть диск…
+StartRecent=Недавние диски
+StartNoRecent=Ни один диск ещё не открывался.
+StartRemove=Убрать из списка
+StartMissing=не найден
+StartVolumes=Диски на подключённых носителях
+StartNoVolumes=На подключённых носителях дисков не найдено.
+StartDrop=Папку диска можно также перетащить в это окно.
+NotADisc=«%1» — не диск Tunebrook. Диск — это папка с файлом Config.ini рядом с музыкой, картинками и текстами; как сделать диск, рассказывает %2.
+DiscMissing=«%1» не найден. Если диск на внешнем носителе, подключён ли носитель?
+OpenDiscPum=Открыть диск…
+RecentDiscsPum=Недавние диски)lng";
 
 QStringList MakeBuiltinLines() {
     QString text = QString::fromUtf8(kBuiltinLanguageText);

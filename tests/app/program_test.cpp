@@ -168,4 +168,78 @@ TEST(Program, ASecondStartOnTheSameDiscRaisesTheRunningWindow) {
     EXPECT_EQ(again.Signal(SIGTERM), 0);
 }
 
+// The command line is read before any window: help, version and mistakes
+// answer without a display, on the right stream with the right code.
+TEST(Program, CommandLineManners) {
+    QTemporaryDir home;
+    tbtest::TempDisc plain;
+    plain.WriteText("Album/01.mp3", "x");
+    QProcessEnvironment env = tbtest::ProgramEnvironment(home.path());
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
+    const struct {
+        QStringList args;
+        int code;
+        const char* out;  // start of standard output
+        const char* err;  // part of standard error
+    } cases[] = {
+        {{"--help"}, 0, "Usage: tunebrook [OPTION]...", ""},
+        {{"-h", "--bogus"}, 0, "Usage: tunebrook", ""},
+        {{"--version"}, 0, "tunebrook " TB_VERSION "\n", ""},
+        {{"--bogus"}, 2, "", "unknown option '--bogus'"},
+        {{"-x", "--", "-y"}, 2, "", "unknown option '-x'"},
+        {{"a", "b"}, 2, "", "more than one disc"},
+        {{"--open-disc", plain.Folder()}, 2, "", "--open-disc"},
+        {{"-platform"}, 2, "", "needs a value"},
+        {{"--", "--help"}, 1, "", "cannot open '--help': no such file or folder"},
+        {{plain.Folder() + "gone"}, 1, "", "no such file or folder"},
+        {{plain.Folder()}, 1, "", "no display"},
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TB_PROGRAM), c.args);
+        ASSERT_TRUE(p.waitForFinished(30000)) << c.args.join(' ').toStdString();
+        const QString what = c.args.join(' ');
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << what.toStdString();
+        EXPECT_EQ(p.exitCode(), c.code) << what.toStdString();
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (*c.out) {
+            EXPECT_TRUE(out.startsWith(QString::fromUtf8(c.out))) << what.toStdString() << ": " << out.toStdString();
+        } else {
+            EXPECT_TRUE(out.isEmpty()) << what.toStdString() << ": " << out.toStdString();
+        }
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.err))) << what.toStdString() << ": " << err.toStdString();
+        if (c.code == 0) {
+            EXPECT_TRUE(err.isEmpty()) << what.toStdString() << ": " << err.toStdString();
+        }
+    }
+}
+
+// A folder that is no disc is said on standard error, and the start page
+// shows instead of a window on it; "--" lets a disc's name start with "-".
+TEST(Program, NoDiscIsSaidAndTheStartPageShows) {
+    QTemporaryDir home;
+    tbtest::TempDisc plain;
+    plain.WriteText("-odd/01.mp3", "x");
+    QProcess p;
+    p.setProcessEnvironment(tbtest::ProgramEnvironment(home.path()));
+    p.setWorkingDirectory(plain.Folder());
+    p.start(QStringLiteral(TB_PROGRAM), {"--", "-odd"});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    QDeadlineTimer deadline(20000);
+    QByteArray err;
+    while (!err.contains("is not on a disc") && !deadline.hasExpired() && p.state() == QProcess::Running) {
+        p.waitForReadyRead(500);
+        err += p.readAllStandardError();
+    }
+    EXPECT_TRUE(err.contains("'-odd' is not on a disc")) << err.constData();
+    QThread::msleep(500);
+    EXPECT_EQ(p.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(home.filePath("config/Tunebrook/settings.json")));  // no disc, nothing kept
+}
+
 }  // namespace

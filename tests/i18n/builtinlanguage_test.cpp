@@ -119,15 +119,18 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
     const tb::LanguageTable& table = tb::BuiltinLanguageTable();
     QStringList comments;
     const QList<QStringList> groups = GroupsOf(table.Lines(), &comments);
-    ASSERT_EQ(groups.size(), int(std::size(kGroups)));
-    for (int g = 0; g < groups.size(); ++g) {
+    // The designed groups first; groups of newer texts may follow them.
+    ASSERT_GE(groups.size(), int(std::size(kGroups)));
+    int designed = 0;
+    for (int g = 0; g < int(std::size(kGroups)); ++g) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
+        designed += kGroups[g].count;
     }
-    EXPECT_EQ(table.EntryCount(), 321);
+    EXPECT_EQ(designed, 321);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 321) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 321 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), table.EntryCount()) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), table.EntryCount() + 2 * groups.size() - 1);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.

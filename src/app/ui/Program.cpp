@@ -2,10 +2,11 @@
 
 #include "app/Allocator.h"
 #include "app/AppInfo.h"
+#include "app/CommandLine.h"
 #include "app/DiscLayout.h"
 #include "app/IniFile.h"
-#include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
+#include "app/ui/DiscWindows.h"
 #include "app/ui/Splash.h"
 #include "app/ui/tunebrook.h"
 #include "external/DesktopArgument.h"
@@ -16,6 +17,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -56,15 +60,15 @@ public:
             received_ = true;
             TForm1::RequestTermination();
             while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-            if (window_) window_->close();
+            if (closer_) closer_();
         });
     }
-    void SetWindow(QWidget* window) { window_ = window; }
+    void SetCloser(std::function<void()> closer) { closer_ = std::move(closer); }
     bool Received() const { return received_; }
 
 private:
     QSocketNotifier* notifier_ = nullptr;
-    QWidget* window_ = nullptr;
+    std::function<void()> closer_;
     bool received_ = false;
 };
 
@@ -87,6 +91,29 @@ std::optional<QString> SplashCaptionFor(const QString& programFolder, const Sett
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    // The command line is read before the window system is touched: help,
+    // version and mistakes need no display.
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i) rawArgs.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine line = ParseCommandLine(rawArgs);
+    switch (line.action) {
+    case CommandLine::Action::Help: std::fputs(qPrintable(UsageText()), stdout); return kExitOk;
+    case CommandLine::Action::Version: std::fputs(qPrintable(VersionText()), stdout); return kExitOk;
+    case CommandLine::Action::UsageError:
+        std::fprintf(stderr, "tunebrook: %s\nTry 'tunebrook --help' for more information.\n", qPrintable(line.error));
+        return kExitUsage;
+    case CommandLine::Action::Start: break;
+    }
+    if (!line.path.isEmpty() && LocateDisc(line.path).kind == DiscTarget::Kind::Missing) {
+        std::fprintf(stderr, "tunebrook: cannot open '%s': no such file or folder\n", qPrintable(line.path));
+        return kExitFailure;
+    }
+    if (!line.platformGiven && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("tunebrook: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n", stderr);
+        return kExitFailure;
+    }
+
     KeepLargeBlocksMapped();
     // The sound library must leave SIGTERM and SIGINT to us.
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
@@ -104,65 +131,66 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationDisplayName(kAppName);
     // The desktop matches the window to tunebrook.desktop (icon, launcher).
     QGuiApplication::setDesktopFileName(QStringLiteral("tunebrook"));
+    // Changing discs closes one window before the next one is made.
+    QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals termination;
     ApplyBuiltinSkin(app);
 
-    const QStringList args = QApplication::arguments();
-    const QString programFolder =
-        NormaliseProgramFolder(args.size() > 1 ? DiscFolderFor(args.at(1)) : QApplication::applicationDirPath());
+    // The audio layer must run on the FFmpeg libraries it was built for.
+    if ((AudioLibrary::GetVersion() >> 16) != 0x0204) {
+        const QString detail = AudioLibrary::VersionMismatch();
+        const QString lib = detail.section(QLatin1Char(' '), 0, 0);
+        std::fprintf(stderr, "tunebrook: %s\n", qPrintable(detail));
+        QMessageBox::critical(nullptr, QString(),
+                              QStringLiteral("An incorrect version of %1 was loaded/Не верная версия %1 ")
+                                  .arg(lib.isEmpty() ? QStringLiteral("FFmpeg") : lib));
+        return kExitFailure;
+    }
 
-    // A second start on the same disc brings the running window to the front.
-    SingleInstance instance(programFolder);
-    if (!instance.Claim()) return 0;
-
-    std::unique_ptr<TForm1> window;
-    {
+    RecentDiscs recent;
+    MountedVolumes volumes;
+    DiscWindows windows(recent, volumes);
+    windows.SetWindowFactory([](const QString& folder) {
         SettingsStore store;
-        TSplashForm splash(SplashCaptionFor(programFolder, store));
+        TSplashForm splash(SplashCaptionFor(folder, store));
         splash.SetMaxValue(132);
         splash.show();
         splash.repaint();
         QApplication::processEvents();
         StartupMark("splash shown");
-
-        // The audio layer must run on the FFmpeg libraries it was built for.
-        if ((AudioLibrary::GetVersion() >> 16) != 0x0204) {
-            const QString detail = AudioLibrary::VersionMismatch();
-            const QString lib = detail.section(QLatin1Char(' '), 0, 0);
-            splash.hide();
-            QMessageBox::critical(nullptr, QString(),
-                                  QStringLiteral("An incorrect version of %1 was loaded/Не верная версия %1 ")
-                                      .arg(lib.isEmpty() ? QStringLiteral("FFmpeg") : lib));
-            return 1;
-        }
-
-        window = std::make_unique<TForm1>(std::make_unique<Session>(programFolder));
+        auto window = std::make_unique<TForm1>(std::make_unique<Session>(folder));
         StartupMark("window made");
         // The dialogs are created with their windows as they arrive; the bar
         // keeps its designed steps.
-        for (int i = 0; i < 8; ++i) splash.AddProgress(11);
-        splash.AddProgress(11);
-        splash.AddProgress(11);
-        splash.AddProgress(11);
+        for (int i = 0; i < 11; ++i) splash.AddProgress(11);
         splash.hide();
         StartupMark("splash hidden");
-    }
-    termination.SetWindow(window.get());
-    QObject::connect(&instance, &SingleInstance::RaiseRequested, window.get(), [w = window.get()] {
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->show();
-        w->raise();
-        w->activateWindow();
+        return window;
     });
-    if (termination.Received()) {
-        window->close();
-        return 0;
+    QObject::connect(&windows, &DiscWindows::AllClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    termination.SetCloser([&windows] { windows.CloseAll(); });
+
+    // Started from a disc (a Config.ini beside the program, or a disc given),
+    // the disc's window; otherwise the start page.
+    const QString programFolder = QApplication::applicationDirPath();
+    if (!line.path.isEmpty()) {
+        const DiscTarget target = LocateDisc(line.path);
+        if (target.kind == DiscTarget::Kind::NotADisc)
+            std::fprintf(stderr, "tunebrook: '%s' is not on a disc (no Config.ini in it or above it)\n",
+                         qPrintable(line.path));
+        if (windows.Open(line.path) == DiscWindows::Outcome::OtherCopy) return kExitOk;
+    } else if (line.askForDisc || !HoldsConfigIni(programFolder)) {
+        windows.ShowStartPage();
+        if (line.askForDisc) QTimer::singleShot(0, &windows, &DiscWindows::AskAndOpen);
+    } else if (windows.Open(programFolder) == DiscWindows::Outcome::OtherCopy) {
+        return kExitOk;
     }
-    window->show();
+    if (termination.Received()) {
+        windows.CloseAll();
+        return kExitOk;
+    }
     StartupMark("window shown");
-    const int code = app.exec();
-    window.reset();
-    return code;
+    return app.exec();
 }
 
 }  // namespace tb

@@ -1,6 +1,8 @@
 #include "app/ui/tunebrook.h"
 
+#include "app/RecentDiscs.h"
 #include "app/StartupTrace.h"
+#include "app/ui/StartPage.h"
 #include "app/WindowGeometry.h"
 #include "app/ui/Pictures.h"
 #include "app/ui/TabCaptions.h"
@@ -38,6 +40,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -120,6 +125,7 @@ void TForm1::FormCreate() {
     BuildLayout();
     StartupMark("layout");
     BuildMainMenu();
+    BuildDiscMenu();
     ApplySettingsToControls();
     StartupMark("menus, controls");
 
@@ -310,6 +316,53 @@ void TForm1::BuildMainMenu() {
     });
 }
 
+void TForm1::BuildDiscMenu() {
+    // Changing discs comes first in the main menu.
+    QMenu* menu = MainMenu();
+    QAction* first = menu->actions().value(0);
+    openDiscAction_ = new QAction(menu);
+    connect(openDiscAction_, &QAction::triggered, this, [this] { emit DiscOpenRequested(QString()); });
+    recentMenu_ = new QMenu(menu);
+    MarkAsData(recentMenu_);
+    // The list changes while the window is open (another copy opened a disc).
+    connect(menu, &QMenu::aboutToShow, this, &TForm1::FillRecentMenu);
+    menu->insertAction(first, openDiscAction_);
+    menu->insertMenu(first, recentMenu_);
+    menu->insertSeparator(first);
+    setAcceptDrops(true);
+}
+
+void TForm1::SetRecentDiscs(RecentSource source) {
+    recentSource_ = std::move(source);
+    FillRecentMenu();
+}
+
+void TForm1::FillRecentMenu() {
+    recentMenu_->clear();
+    const QList<RecentDisc> discs = recentSource_ ? recentSource_() : QList<RecentDisc>();
+    const QString here = QDir::cleanPath(session_->Layout().ProgramFolder);
+    for (const RecentDisc& disc : discs) {
+        if (disc.path == here) continue;
+        QAction* a = recentMenu_->addAction(disc.title + QStringLiteral("  —  ") + disc.path);
+        a->setEnabled(QFileInfo(disc.path).isDir());
+        connect(a, &QAction::triggered, this, [this, path = disc.path] { emit DiscOpenRequested(path); });
+    }
+    recentMenu_->menuAction()->setEnabled(!recentMenu_->isEmpty());
+}
+
+void TForm1::SetStartSong(const QString& path) { startSong_ = path; }
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls() && !DroppedPath(e->mimeData()->urls()).isEmpty()) e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e) {
+    const QString path = DroppedPath(e->mimeData()->urls());
+    if (path.isEmpty()) return;
+    e->acceptProposedAction();
+    emit DiscOpenRequested(path);
+}
+
 void TForm1::BuildLanguageMenu() {
     languageMenu_->clear();
     delete languageGroup_;
@@ -348,6 +401,8 @@ void TForm1::ApplyLanguage() {
     equaliserPanel_->ApplyLanguage();
 
     mainMenu_->ApplyLanguage(t);
+    openDiscAction_->setText(t.LookUpTextOr(QStringLiteral("OpenDiscPum"), QStringLiteral("Open disc…")));
+    recentMenu_->setTitle(t.LookUpTextOr(QStringLiteral("RecentDiscsPum"), QStringLiteral("Recent discs")));
 
     // The language submenu: the built-in entry's caption and the checks.
     const auto& entries = session_->Language().Menu().Entries();
@@ -495,6 +550,15 @@ void TForm1::FormShow() {
     player_->GiveBackgrounds();
     // Once the window is on screen (never while it is being made).
     QTimer::singleShot(0, this, &TForm1::AskAboutRemote);
+    // A song given at start is played instead of the disc's own start and
+    // the previous run's song.
+    if (!startSong_.isEmpty()) {
+        playOnStartDone_ = true;
+        session_->Restored = true;
+        collection_->AfterBuild([this, song = std::exchange(startSong_, QString())] {
+            collection_->PlaySongFile(song);
+        });
+    }
     // Play on start happens once, with the play command the disc chose.
     if (session_->Layout().PlayOnStart && !playOnStartDone_) {
         playOnStartDone_ = true;
@@ -544,6 +608,7 @@ void TForm1::resizeEvent(QResizeEvent* e) {
 void TForm1::closeEvent(QCloseEvent* e) {
     FormClose();
     e->accept();
+    emit Closed();
 }
 
 RunState TForm1::CurrentRunState() const {

@@ -17,12 +17,14 @@ class QFont;
 class QTextDocument;
 class QUrl;
 class QMenu;
+class QAction;
 class QTabWidget;
 class QTimer;
 class QToolButton;
 
 namespace tb {
 
+struct RecentDisc;
 class Collection;
 class DesktopWallpaper;
 enum class WallpaperStyle;
@@ -79,6 +81,16 @@ public:
     // message waits for an answer.
     static void RequestTermination();
     static bool Terminating();
+
+    // The song to select and play once the window is shown, instead of the
+    // disc's play on start and the previous run's song (a song given on the
+    // command line or by the desktop).
+    void SetStartSong(const QString& path);
+    // Where the main menu's recent discs come from (the program's list).
+    using RecentSource = std::function<QList<RecentDisc>()>;
+    void SetRecentDiscs(RecentSource source);
+    QAction* OpenDiscAction() const { return openDiscAction_; }
+    QMenu* RecentDiscsMenu() const { return recentMenu_; }
 
     // Switches between full and compact width (the toggle button's click).
     void ToggleCompactWidth();
@@ -155,7 +167,16 @@ public:
     MprisService* Mpris() const { return mprisService_; }
     RemoteControl* Remote() const { return remote_; }
 
+signals:
+    // The user asked for another disc: a folder or a file inside one (the
+    // recent discs, a drop); empty: ask with the folder dialog.
+    void DiscOpenRequested(const QString& path);
+    // The window was closed (settings saved).
+    void Closed();
+
 protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -172,6 +193,8 @@ private:
     void BuildLayout();
     void BuildMainMenu();
     void BuildLanguageMenu();
+    void BuildDiscMenu();
+    void FillRecentMenu();
     void ApplySettingsToControls();
     void ApplyTabVisibility();
     void UpdateStatusLine();
@@ -250,6 +273,10 @@ private:
     SongListMenu* mainMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
+    QAction* openDiscAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    RecentSource recentSource_;
+    QString startSong_;
     QTimer* clockTimer_ = nullptr;
     TForm9* options_ = nullptr;
     UserSettings optionsBefore_;      // the settings when the dialog opened

@@ -1,0 +1,187 @@
+#include "app/ui/DiscWindows.h"
+
+#include "app/DiscLayout.h"
+#include "app/SingleInstance.h"
+#include "app/ui/StartPage.h"
+#include "app/ui/tunebrook.h"
+#include "collection/Collection.h"
+#include "external/DesktopArgument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+namespace tb {
+
+namespace {
+
+DiscWindows::FolderDialog& Dialog() {
+    static DiscWindows::FolderDialog dialog;
+    return dialog;
+}
+
+DiscWindows::MessageHook& Hook() {
+    static DiscWindows::MessageHook hook;
+    return hook;
+}
+
+QString WithoutSlash(QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path;
+}
+
+}  // namespace
+
+QString DiscGuidePath() {
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/tunebrook/disc-authoring.md"));
+    if (QFileInfo::exists(installed)) return installed;
+    return QStringLiteral("docs/disc-authoring.md");
+}
+
+void DiscWindows::SetFolderDialog(FolderDialog dialog) { Dialog() = std::move(dialog); }
+void DiscWindows::SetMessageHook(MessageHook hook) { Hook() = std::move(hook); }
+
+DiscWindows::DiscWindows(RecentDiscs& recent, VolumeSource& volumes, QObject* parent)
+    : QObject(parent), recent_(recent), volumes_(volumes) {
+    factory_ = [](const QString& folder) { return std::make_unique<TForm1>(std::make_unique<Session>(folder)); };
+}
+
+DiscWindows::~DiscWindows() = default;
+
+void DiscWindows::SetStartLanguage(const LanguageTable& table) {
+    language_ = table;
+    if (page_) page_->ApplyLanguage(language_);
+}
+
+QString DiscWindows::NotADiscText(const QString& path) const {
+    return language_
+        .LookUpTextOr(QStringLiteral("NotADisc"),
+                      QStringLiteral("“%1” is not a Tunebrook disc. A disc is a folder with a Config.ini file "
+                                     "beside its music, pictures and texts; %2 tells how to make one."))
+        .replace(QStringLiteral("%1"), path)
+        .replace(QStringLiteral("%2"), DiscGuidePath());
+}
+
+QString DiscWindows::MissingText(const QString& path) const {
+    return language_
+        .LookUpTextOr(QStringLiteral("DiscMissing"),
+                      QStringLiteral("“%1” is not there. If the disc is on a drive, is the drive connected?"))
+        .replace(QStringLiteral("%1"), path);
+}
+
+void DiscWindows::Tell(const QString& text) {
+    if (Hook()) {
+        Hook()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tunebrook"), text, QMessageBox::Ok,
+                    window_.get());
+    box.exec();
+}
+
+void DiscWindows::Raise(QWidget* w) {
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+DiscWindows::Outcome DiscWindows::Open(const QString& path) {
+    const DiscTarget target = LocateDisc(path);
+    if (target.kind != DiscTarget::Kind::Disc) {
+        const QString why = target.kind == DiscTarget::Kind::Missing ? MissingText(path) : NotADiscText(path);
+        if (window_) Tell(why);
+        else ShowStartPage(why);
+        return Outcome::StartPage;
+    }
+    const QString folder = NormaliseProgramFolder(target.disc);
+    if (window_ && QFileInfo(window_->Core().Layout().ProgramFolder).canonicalFilePath() ==
+                       QFileInfo(folder).canonicalFilePath()) {
+        Raise(window_.get());
+        if (!target.song.isEmpty()) window_->Songs().PlaySongFile(target.song);
+        return Outcome::Opened;
+    }
+
+    // A second copy on the same disc brings the running window to the front.
+    auto instance = std::make_unique<SingleInstance>(folder);
+    if (!instance->Claim()) return Outcome::OtherCopy;
+
+    if (window_) {
+        // As the user's close: settings saved, video and sound released.
+        disconnect(window_.get(), nullptr, this, nullptr);
+        window_->close();
+        window_.reset();
+    }
+    instance_ = std::move(instance);
+    connect(instance_.get(), &SingleInstance::RaiseRequested, this, [this] {
+        if (window_) Raise(window_.get());
+        else if (page_) Raise(page_.get());
+    });
+
+    window_ = factory_(folder);
+    TForm1* w = window_.get();
+    w->SetRecentDiscs([this] { return recent_.Entries(); });
+    if (!target.song.isEmpty()) w->SetStartSong(QDir(folder).filePath(QDir(target.disc).relativeFilePath(target.song)));
+    connect(w, &TForm1::DiscOpenRequested, this,
+            [this](const QString& p) {
+                if (p.isEmpty()) AskAndOpen();
+                else Open(p);
+            },
+            Qt::QueuedConnection);
+    connect(w, &TForm1::Closed, this, &DiscWindows::AllClosed);
+    recent_.Add(WithoutSlash(folder), w->Core().Layout().DiscTitle);
+    if (page_) {
+        page_->hide();
+        page_->deleteLater();
+        page_.release();
+    }
+    w->show();
+    return Outcome::Opened;
+}
+
+void DiscWindows::ShowStartPage(const QString& message) {
+    if (!page_) {
+        page_ = std::make_unique<StartPage>(recent_, volumes_);
+        page_->ApplyLanguage(language_);
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            page_->move(screen->availableGeometry().center() - page_->rect().center());
+        connect(page_.get(), &StartPage::DiscChosen, this,
+                [this](const QString& p) {
+                    if (p.isEmpty()) AskAndOpen();
+                    else Open(p);
+                },
+                Qt::QueuedConnection);
+        connect(page_.get(), &StartPage::Closed, this, [this] {
+            if (!window_) emit AllClosed();
+        });
+    }
+    page_->SetMessage(message);
+    page_->RefreshRecent();
+    Raise(page_.get());
+}
+
+void DiscWindows::AskAndOpen() {
+    QWidget* parent = window_ ? static_cast<QWidget*>(window_.get()) : page_.get();
+    const QString title = language_.LookUpTextOr(QStringLiteral("StartOpen"), QStringLiteral("Open a disc…"));
+    // The dialog starts beside the disc opened last.
+    const QList<RecentDisc> recent = recent_.Entries();
+    QString start = recent.isEmpty() ? QDir::homePath() : QFileInfo(recent.first().path).absolutePath();
+    if (!QFileInfo(start).isDir()) start = QDir::homePath();
+    const QString chosen = Dialog() ? Dialog()(parent, title, start)
+                                    : QFileDialog::getExistingDirectory(parent, title, start);
+    if (chosen.isEmpty()) return;
+    Open(chosen);
+}
+
+void DiscWindows::CloseAll() {
+    if (window_) window_->close();
+    else if (page_) page_->close();
+    else emit AllClosed();
+}
+
+}  // namespace tb
