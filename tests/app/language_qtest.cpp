@@ -402,7 +402,8 @@ private slots:
         // And back to the built-in table: the same places show its texts.
         Choose(*w, QString());
         QCOMPARE(w->Tabs()->tabText(0), BuiltinLanguageTable().LookUpText("PhotoPage"));
-        QCOMPARE(w->MainMenu()->actions().at(0)->text(), BuiltinLanguageTable().LookUpText("PlayPum"));
+        QCOMPARE(w->OpenDiscAction()->text(), BuiltinLanguageTable().LookUpText("OpenDiscPum"));
+        QCOMPARE(w->MainMenu()->actions().at(3)->text(), BuiltinLanguageTable().LookUpText("PlayPum"));
     }
 
     void captionsFitInEveryLanguage_data() {

@@ -35,6 +35,7 @@ bool MakeDisc(tbtest::TempDisc& disc) {
     QFile in(image);
     if (!in.open(QIODevice::ReadOnly)) return false;
     disc.Write("Sounds/Band/Live/live.flac", in.readAll());
+    disc.WriteText("Config.ini", "[Title]\nTitleText=Bus Disc\n");
     QString sheet = "PERFORMER \"Band\"\nTITLE \"Live\"\nFILE \"live.flac\" WAVE\n";
     const char* titles[] = {"One", "Two", "Three"};
     for (int i = 0; i < 3; ++i)
