@@ -111,6 +111,7 @@ private:
     IniFile ini_;
     UserSettings settings_;
     LanguageState language_;
+    bool languageChosen_ = false;  // the user picked from the language submenu
     CachedTexts texts_;
     CollectionScanner scanner_{layout_};
 };
