@@ -74,7 +74,8 @@ QString FindConfigIni(const QString& programFolder) {
 }  // namespace
 
 void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
-                    DiscLayout& layout, IniFile& ini, const QString& installedLanguages) {
+                    DiscLayout& layout, IniFile& ini, const QString& installedLanguages,
+                    const QStringList& desktopLanguages) {
     layout = DiscLayout{};
     layout.ProgramFolder = NormaliseProgramFolder(programFolder);
     ini.Load(FindConfigIni(layout.ProgramFolder));
@@ -105,7 +106,7 @@ void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
     layout.InstalledLanguagesFolder = installedLanguages;
     const StartupLanguage language = ChooseStartupLanguage(
         layout.LanguagesFolders(), layout.LanguageFile,
-        store.ReadString(layout.OptionsKey(), QStringLiteral("Language")), DesktopLanguages());
+        store.ReadString(layout.OptionsKey(), QStringLiteral("Language")), desktopLanguages);
     layout.LanguageName = language.name;
     layout.LanguageFrom = language.origin;
     layout.SkinDialogFolder = layout.FullPath(layout.SkinsFolder);

@@ -82,13 +82,14 @@ QString NormaliseProgramFolder(const QString& folder);
 
 // Reads `programFolder`/Config.ini (file name matched without regard to case)
 // into `layout` and `ini`, resolves LanguageName (the stored choice in `store`
-// wins over Config.ini, which wins over the file serving the desktop's
-// language, looked for in the disc's and then in `installedLanguages`) and
-// SkinName ("nil": the built-in skin at start), and creates the per-user data
-// folder.
+// wins over Config.ini, which wins over the file serving one of
+// `desktopLanguages`, looked for in the disc's languages folder and then in
+// `installedLanguages`) and SkinName ("nil": the built-in skin at start), and
+// creates the per-user data folder.
 void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
                     DiscLayout& layout, IniFile& ini,
-                    const QString& installedLanguages = InstalledLanguagesFolder());
+                    const QString& installedLanguages = InstalledLanguagesFolder(),
+                    const QStringList& desktopLanguages = DesktopLanguages());
 
 // $XDG_DATA_HOME/Tunebrook/ (~/.local/share when unset), created when missing.
 QString UserDataFolder();

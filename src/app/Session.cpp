@@ -29,7 +29,8 @@ Session::Session(const QString& programFolder, const QString& settingsPath)
     : programFolder_(programFolder), store_(settingsPath) {}
 
 void Session::Load() {
-    LoadDiscLayout(programFolder_, store_, layout_, ini_);
+    if (DesktopLanguage) LoadDiscLayout(programFolder_, store_, layout_, ini_);
+    else LoadDiscLayout(programFolder_, store_, layout_, ini_, QString(), QStringList());
     settings_ = UserSettings{};
     ReadDiscDefaults(store_, ini_, layout_, settings_);
     LoadSettings(store_, layout_, settings_);

@@ -364,7 +364,26 @@ WarnDlg1=ВНИМАНИЕ !!!
 WarnDlg2=Вы неправильно заполнили папку Sounds.
 WarnDlg3=Для нормальной работы программы эту папку следует заполнить
 WarnDlg4=в следующем виде: Sounds\Имя исполнителя\Название альбома\*.mp3. 
-WarnDlg5=Пример: Sounds\The doors\1971-L.A. Woman\01- The Changeling.mp3)lng";
+WarnDlg5=Пример: Sounds\The doors\1971-L.A. Woman\01- The Changeling.mp3
+
+//tunebrook-disc messages
+DiscNoFolder=%1: нет такой папки
+DiscNotFolder=%1: это не папка
+DiscUnreadable=%1: не удаётся прочитать папку
+DiscNoPerformer=нет исполнителя «%1» в %2
+DiscNoAlbum=нет альбома «%1» исполнителя «%2»
+DiscPassedOver=пропущен %1 (%2)
+DiscUnopenable=не открывается
+DiscSheetUnreadable=не читается CUE-файл
+DiscFavouritesUnreadable=%1 %2: проигрыватель покажет пустой список
+DiscFavouritesLine=%1: строка %2 (ключ «%3») не является строкой избранного: проигрыватель её пропускает, строка остаётся в файле
+DiscUnchecked=(не отмечена)
+DiscFavouriteCount=в избранном: %1
+DiscNoProblems=проблем не найдено
+DiscProblemCount=найдено проблем: %1
+DiscCannotWriteOut=не удаётся записать --out: %1
+DiscNoSoundOutput=не удалось открыть звуковой выход
+DiscCannotWrite=не удаётся записать %1: %2)lng";
 
 QStringList MakeBuiltinLines() {
     QString text = QString::fromUtf8(kBuiltinLanguageText);

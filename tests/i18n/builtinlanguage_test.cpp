@@ -33,6 +33,7 @@ const Group kGroups[] = {
     {"//About", 10},
     {"//Splash", 1},
     {"//Warning dialog", 5},
+    {"//tunebrook-disc messages", 17},
 };
 
 // Texts that the program also assembles, compares or shows as messages.
@@ -124,10 +125,10 @@ TEST(BuiltinLanguageTable, HasTheGroupsAndKeysInOrder) {
         EXPECT_EQ(comments.at(g), QString::fromUtf8(kGroups[g].comment));
         EXPECT_EQ(groups.at(g).size(), kGroups[g].count) << kGroups[g].comment;
     }
-    EXPECT_EQ(table.EntryCount(), 321);
+    EXPECT_EQ(table.EntryCount(), 338);
     const QStringList keys = table.Keys();
-    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 321) << "duplicate keys";
-    EXPECT_EQ(table.Lines().size(), 321 + 19 + 18);
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), 338) << "duplicate keys";
+    EXPECT_EQ(table.Lines().size(), 338 + 20 + 19);
     EXPECT_FALSE(table.HasKey("ver"));
 
     // Spot checks of the order inside groups.
@@ -166,12 +167,16 @@ TEST_P(DemoLanguageFile, DefinesTheBuiltinKeysInOrder) {
     ASSERT_GE(table.Lines().size(), 3);
     EXPECT_TRUE(table.Lines().at(0).startsWith("//"));
     EXPECT_EQ(table.Lines().at(1), "ver=102");
+    // The header names the language the file serves.
+    EXPECT_EQ(table.LookUpText("locale"), QString(name).startsWith("German") ? "de" : "en");
+    const qsizetype headerEnd = table.Lines().indexOf(QString());
+    ASSERT_GT(headerEnd, 1);
 
     // After the header, the same groups and keys as the built-in table;
     // texts newer than it (looked up with an English fallback) may sit among
     // them or in groups of their own, each with a text.
     QStringList comments;
-    QList<QStringList> groups = GroupsOf(table.Lines().mid(3), &comments);
+    QList<QStringList> groups = GroupsOf(table.Lines().mid(headerEnd + 1), &comments);
     for (qsizetype g = groups.size() - 1; g >= 0; --g) {
         const qsizetype before = groups[g].size();
         groups[g].removeIf([&](const QString& key) {
