@@ -155,7 +155,7 @@ LanguageTable gMessages;
 
 void ChooseMessageLanguage(const DiscLayout* layout) {
     const QStringList desktop = DesktopLanguages();
-    const QStringList folders = layout ? layout->LanguagesFolders() : QStringList{InstalledLanguagesFolder()};
+    const QStringList folders{layout ? layout->LanguagesPath() : QString(), InstalledLanguagesFolder()};
     const QString name = ChooseStartupLanguage(folders, layout ? layout->LanguageFile : QString(), std::nullopt,
                                                desktop).name;
     LanguageTable table;

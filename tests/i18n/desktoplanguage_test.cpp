@@ -8,6 +8,7 @@
 #include "TempDisc.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -23,7 +24,7 @@ QString LocaleOfThisRun() {
 }
 
 TEST(DesktopLanguage, TheLocalePicksAmongTheDiscsAndTheInstalledFiles) {
-    const QStringList locales{"de_DE.UTF-8", "en_GB.UTF-8", "ru_RU.UTF-8", "C", "ru"};
+    const QStringList locales{"de_DE.UTF-8", "en_GB.UTF-8", "ru_RU.UTF-8", "C", "C.UTF-8", "ru"};
     const int column = int(locales.indexOf(LocaleOfThisRun()));
     if (column < 0) GTEST_SKIP() << "no column for the locale " << LocaleOfThisRun().toStdString();
     ASSERT_TRUE(qEnvironmentVariable("LC_ALL").isEmpty() && qEnvironmentVariable("LC_MESSAGES").isEmpty());
@@ -38,15 +39,15 @@ TEST(DesktopLanguage, TheLocalePicksAmongTheDiscsAndTheInstalledFiles) {
     struct Row {
         const char* configFile;
         std::optional<QString> stored;
-        const char* expected[5];  // the language, one per locale above
+        const char* expected[6];  // the language, one per locale above
     };
     const Row rows[] = {
-        {"", std::nullopt, {"Deutsch", "English", "Internal", "English", "Internal"}},
-        {"", QString(), {"Deutsch", "English", "Internal", "English", "Internal"}},
-        {"Deutsch.lng", std::nullopt, {"Deutsch", "Deutsch", "Deutsch", "Deutsch", "Deutsch"}},
-        {"Missing.lng", std::nullopt, {"Deutsch", "English", "Internal", "English", "Internal"}},
-        {"Deutsch.lng", QString("English"), {"English", "English", "English", "English", "English"}},
-        {"", QString("Internal"), {"Internal", "Internal", "Internal", "Internal", "Internal"}},
+        {"", std::nullopt, {"Deutsch", "English", "Internal", "English", "English", "Internal"}},
+        {"", QString(), {"Deutsch", "English", "Internal", "English", "English", "Internal"}},
+        {"Deutsch.lng", std::nullopt, {"Deutsch", "Deutsch", "Deutsch", "Deutsch", "Deutsch", "Deutsch"}},
+        {"Missing.lng", std::nullopt, {"Deutsch", "English", "Internal", "English", "English", "Internal"}},
+        {"Deutsch.lng", QString("English"), {"English", "English", "English", "English", "English", "English"}},
+        {"", QString("Internal"), {"Internal", "Internal", "Internal", "Internal", "Internal", "Internal"}},
     };
     const QString volume[] = {"Lautstärke", "Volume", "Громкость"};
     for (const Row& row : rows) {
@@ -79,6 +80,36 @@ TEST(DesktopLanguage, TheLocalePicksAmongTheDiscsAndTheInstalledFiles) {
                             expected != "Internal";
         EXPECT_EQ(tb::SettingsStore(disc.SettingsPath()).ReadString(key, "Language"), picked ? "" : expected);
     }
+    qunsetenv(tb::kLanguagesFolderVariable);
+}
+
+// Whatever the locale, an installed language chosen from the submenu is the
+// user's choice: stored, and in use again at the next start.
+TEST(DesktopLanguage, AnInstalledLanguageChosenFromTheMenuIsRestored) {
+    QTemporaryDir installed;
+    tb::test::WriteLanguageFile(installed.path(), "Klingon.lng", {"ver=102", "volume=ghogh"});
+    qputenv(tb::kLanguagesFolderVariable, installed.path().toUtf8());
+    tbtest::TempDisc disc;
+    disc.WriteText("Config.ini", "[Title]\nTitleText=Chosen Disc\n");
+
+    Session first(disc.Folder(), disc.SettingsPath());
+    first.Load();
+    first.StartLanguage();
+    const auto& entries = first.Language().Menu().Entries();
+    const auto klingon = std::find_if(entries.begin(), entries.end(),
+                                      [](const tb::LanguageMenuEntry& e) { return e.caption == "Klingon"; });
+    ASSERT_NE(klingon, entries.end());
+    const int index = int(klingon - entries.begin());
+    ASSERT_TRUE(first.ChooseLanguage(index));
+    EXPECT_EQ(first.Language().LookUpText("volume"), "ghogh");
+    ASSERT_TRUE(first.Save(tb::RunState{}));
+
+    Session next(disc.Folder(), disc.SettingsPath());
+    next.Load();
+    next.StartLanguage();
+    EXPECT_EQ(next.Language().LanguageName(), "Klingon");
+    EXPECT_EQ(next.Language().LookUpText("volume"), "ghogh");
+    EXPECT_EQ(next.Language().Menu().CheckedIndex(), index);
     qunsetenv(tb::kLanguagesFolderVariable);
 }
 
