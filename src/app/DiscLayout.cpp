@@ -74,7 +74,8 @@ QString FindConfigIni(const QString& programFolder) {
 }  // namespace
 
 void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
-                    DiscLayout& layout, IniFile& ini) {
+                    DiscLayout& layout, IniFile& ini, const QString& installedLanguages,
+                    const QStringList& desktopLanguages) {
     layout = DiscLayout{};
     layout.ProgramFolder = NormaliseProgramFolder(programFolder);
     ini.Load(FindConfigIni(layout.ProgramFolder));
@@ -102,9 +103,12 @@ void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
         layout.*f.field = ini.ReadString(dirs, QLatin1String(f.key), layout.*f.field);
 
     layout.LanguageFile = ini.ReadString(QStringLiteral("Language"), QStringLiteral("LanguageFile"), {});
-    layout.LanguageName = StartupLanguageName(
-        layout.LanguagesPath(), layout.LanguageFile,
-        store.ReadString(layout.OptionsKey(), QStringLiteral("Language")));
+    layout.InstalledLanguagesFolder = installedLanguages;
+    const StartupLanguage language = ChooseStartupLanguage(
+        layout.LanguagesFolders(), layout.LanguageFile,
+        store.ReadString(layout.OptionsKey(), QStringLiteral("Language")), desktopLanguages);
+    layout.LanguageName = language.name;
+    layout.LanguageFrom = language.origin;
     layout.SkinDialogFolder = layout.FullPath(layout.SkinsFolder);
 
     const QString player = QStringLiteral("Player");

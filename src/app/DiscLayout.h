@@ -2,6 +2,7 @@
 // The disc: the program folder with its Config.ini and the content folders it
 // names. Read once at start-up; read-only afterwards.
 #include "app/IniFile.h"
+#include "i18n/LanguageChoice.h"
 
 #include <QString>
 #include <array>
@@ -35,6 +36,8 @@ struct DiscLayout {
 
     QString LanguageFile;        // [Language] LanguageFile, as written
     QString LanguageName = QStringLiteral("Internal");
+    LanguageOrigin LanguageFrom = LanguageOrigin::Builtin;  // where LanguageName came from
+    QString InstalledLanguagesFolder;  // the installed program's language files (may be empty)
     QString SkinName = QStringLiteral("nil");
     QString SkinDialogFolder;    // starting folder of the skin file dialog
     QString UserDataFolder;      // per-user data folder, ends in "/"
@@ -49,6 +52,9 @@ struct DiscLayout {
     bool LeavesDisc(const QString& folder) const;
     QString MusicPath() const { return FullPath(MusicFolder); }
     QString LanguagesPath() const { return FullPath(LanguagesFolder); }
+    // Where language files are looked for: the disc's languages folder, then
+    // the installed program's.
+    QStringList LanguagesFolders() const { return {LanguagesPath(), InstalledLanguagesFolder}; }
     QString AboutPath() const { return FullPath(AboutFolder); }
 
     // The per-user settings keys of this disc.
@@ -76,10 +82,14 @@ QString NormaliseProgramFolder(const QString& folder);
 
 // Reads `programFolder`/Config.ini (file name matched without regard to case)
 // into `layout` and `ini`, resolves LanguageName (the stored choice in `store`
-// wins over Config.ini) and SkinName ("nil": the built-in skin at start), and
+// wins over Config.ini, which wins over the file serving one of
+// `desktopLanguages`, looked for in the disc's languages folder and then in
+// `installedLanguages`) and SkinName ("nil": the built-in skin at start), and
 // creates the per-user data folder.
 void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
-                    DiscLayout& layout, IniFile& ini);
+                    DiscLayout& layout, IniFile& ini,
+                    const QString& installedLanguages = InstalledLanguagesFolder(),
+                    const QStringList& desktopLanguages = DesktopLanguages());
 
 // $XDG_DATA_HOME/Tunebrook/ (~/.local/share when unset), created when missing.
 QString UserDataFolder();

@@ -29,14 +29,15 @@ Session::Session(const QString& programFolder, const QString& settingsPath)
     : programFolder_(programFolder), store_(settingsPath) {}
 
 void Session::Load() {
-    LoadDiscLayout(programFolder_, store_, layout_, ini_);
+    if (DesktopLanguage) LoadDiscLayout(programFolder_, store_, layout_, ini_);
+    else LoadDiscLayout(programFolder_, store_, layout_, ini_, QString(), QStringList());
     settings_ = UserSettings{};
     ReadDiscDefaults(store_, ini_, layout_, settings_);
     LoadSettings(store_, layout_, settings_);
 }
 
 AppliedLanguage Session::StartLanguage() {
-    language_.Start(layout_.LanguagesPath(), layout_.LanguageName);
+    language_.Start(layout_.LanguagesFolders(), layout_.LanguageName);
     const AppliedLanguage applied = language_.Apply(layout_.LanguageName);
     texts_.Refresh(language_.Table());
     return applied;
@@ -44,13 +45,19 @@ AppliedLanguage Session::StartLanguage() {
 
 std::optional<AppliedLanguage> Session::ChooseLanguage(int index) {
     auto applied = language_.Choose(index);
-    if (applied) texts_.Refresh(language_.Table());
+    if (applied) {
+        languageChosen_ = true;
+        texts_.Refresh(language_.Table());
+    }
     return applied;
 }
 
 bool Session::Save(const RunState& run) {
     RunState r = run;
     r.LanguageName = language_.LanguageName();
+    // The language the desktop's locale picked is no choice of the user's:
+    // the next start picks again, after a change of the desktop's language too.
+    if (layout_.LanguageFrom == LanguageOrigin::Locale && !languageChosen_) r.LanguageName.clear();
     return SaveSettings(store_, layout_, settings_, r);
 }
 

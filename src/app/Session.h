@@ -81,6 +81,11 @@ public:
     std::optional<int> RestoredPerformerRow(const QStringList& items);
     std::optional<int> RestoredAlbumRow(const QStringList& items);
 
+    // Whether the desktop's language and the installed language files take
+    // part in the start-up language (set before Load). Off, only the user's
+    // stored choice and the disc's own file do.
+    bool DesktopLanguage = true;
+
     // Start state of the main window.
     bool ShowBrowse = false;
     bool Building = false;
@@ -111,6 +116,7 @@ private:
     IniFile ini_;
     UserSettings settings_;
     LanguageState language_;
+    bool languageChosen_ = false;  // the user picked from the language submenu
     CachedTexts texts_;
     CollectionScanner scanner_{layout_};
 };

@@ -19,6 +19,8 @@
 #include "collection/Cue.h"
 #include "collection/SongListBuilder.h"
 #include "favourites/Favourites.h"
+#include "i18n/BuiltinLanguage.h"
+#include "i18n/LanguageChoice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -143,6 +145,32 @@ QByteArray Printable(const QString& s) {
 }
 
 void Out(const QString& s) { std::fputs(Printable(s).constData(), stdout); }
+
+// The language of the messages: the disc's language file, else the file that
+// serves the desktop's language (the disc's or an installed one), else the
+// built-in table for a Russian desktop and English for any other. The command
+// keeps no settings, so no stored choice takes part; what it lists (and its
+// JSON) stays in the disc's own language whoever runs it.
+LanguageTable gMessages;
+
+void ChooseMessageLanguage(const DiscLayout* layout) {
+    const QStringList desktop = DesktopLanguages();
+    const QStringList folders{layout ? layout->LanguagesPath() : QString(), InstalledLanguagesFolder()};
+    const QString name = ChooseStartupLanguage(folders, layout ? layout->LanguageFile : QString(), std::nullopt,
+                                               desktop).name;
+    LanguageTable table;
+    if (name.compare(kInternalLanguage, Qt::CaseInsensitive) != 0 &&
+        table.LoadFromFile(FindLanguageFile(folders, name + QStringLiteral(".lng"))) && table.EntryCount() > 0) {
+        gMessages = std::move(table);
+        return;
+    }
+    gMessages = desktop.value(0) == QLatin1String("ru") ? BuiltinLanguageTable() : LanguageTable();
+}
+
+// A message in the chosen language; `english` when the table lacks it.
+QString Msg(const char* key, const char* english) {
+    return gMessages.LookUpTextOr(QLatin1String(key), QString::fromUtf8(english));
+}
 void Err(const QString& s) { std::fputs(Printable("tunebrook-disc: " + s).append('\n').constData(), stderr); }
 
 // The disc, read as the player reads it, with a settings store of its own so
@@ -157,20 +185,22 @@ struct Disc {
 int OpenDisc(const QString& arg, Disc& disc) {
     const QFileInfo fi(arg);
     if (!fi.exists()) {
-        Err(QStringLiteral("%1: no such folder").arg(arg));
+        Err(Msg("DiscNoFolder", "%1: no such folder").arg(arg));
         return kNoDisc;
     }
     if (!fi.isDir()) {
-        Err(QStringLiteral("%1: not a folder").arg(arg));
+        Err(Msg("DiscNotFolder", "%1: not a folder").arg(arg));
         return kNoDisc;
     }
     if (!fi.isReadable() || !QDir(arg).isReadable() || !fi.isExecutable()) {
-        Err(QStringLiteral("%1: cannot read the folder").arg(arg));
+        Err(Msg("DiscUnreadable", "%1: cannot read the folder").arg(arg));
         return kNoDisc;
     }
     disc.folder = NormaliseProgramFolder(fi.absoluteFilePath());
     disc.session = std::make_unique<Session>(disc.folder, disc.home.filePath(QStringLiteral("settings.json")));
+    disc.session->DesktopLanguage = false;
     disc.session->Load();
+    ChooseMessageLanguage(&disc.session->Layout());
     disc.language = disc.session->StartLanguage();
     return kOk;
 }
@@ -316,7 +346,7 @@ int Select(const Arguments& args, Selection& sel) {
         if (havePerformer) {
             p = Match(performers, performer);
             if (p < 0) {
-                Err(QStringLiteral("no performer \"%1\" in %2").arg(performer, options.MusicPath));
+                Err(Msg("DiscNoPerformer", "no performer \"%1\" in %2").arg(performer, options.MusicPath));
                 return kNotFound;
             }
         }
@@ -333,7 +363,7 @@ int Select(const Arguments& args, Selection& sel) {
             if (haveAlbum) {
                 a = Match(albums, album);
                 if (a < 0) {
-                    Err(QStringLiteral("no album \"%1\" of \"%2\"").arg(album, shownPerformer));
+                    Err(Msg("DiscNoAlbum", "no album \"%1\" of \"%2\"").arg(album, shownPerformer));
                     return kNotFound;
                 }
             }
@@ -380,11 +410,11 @@ int List(const QStringList& args) {
     for (const TPList& e : r.Entries) Out(EntryLine(disc, e) + '\n');
     Out(totalText + '\n');
     for (const BuildProblem& p : r.Problems)
-        Err(QStringLiteral("passed over %1 (%2%3)")
+        Err(Msg("DiscPassedOver", "passed over %1 (%2)")
                 .arg(Relative(disc, p.Path),
-                     p.What == BuildProblem::Unopenable ? QStringLiteral("cannot be opened")
-                                                        : QStringLiteral("sheet cannot be read"),
-                     p.Why.isEmpty() ? QString() : QStringLiteral(": ") + p.Why));
+                     (p.What == BuildProblem::Unopenable ? Msg("DiscUnopenable", "cannot be opened")
+                                                         : Msg("DiscSheetUnreadable", "sheet cannot be read")) +
+                         (p.Why.isEmpty() ? QString() : QStringLiteral(": ") + p.Why)));
     return kOk;
 }
 
@@ -409,7 +439,7 @@ int Favourites(const QStringList& args) {
         if (p >= 0) store.PerformerItem = performers.at(p);
         else if (performer.compare(s.Texts().AllDisk, Qt::CaseInsensitive) == 0) store.PerformerItem = s.Texts().AllDisk;
         else {
-            Err(QStringLiteral("no performer \"%1\" in %2").arg(performer, s.Layout().MusicPath()));
+            Err(Msg("DiscNoPerformer", "no performer \"%1\" in %2").arg(performer, s.Layout().MusicPath()));
             return kNotFound;
         }
         store.Scope = FavouritesScope::Performer;
@@ -417,15 +447,13 @@ int Favourites(const QStringList& args) {
     store.LoadFavourites();
     const QString file = store.File().Path();
     if (!store.LoadProblem().isEmpty()) {
-        Err(QStringLiteral("%1 %2: the player shows an empty list").arg(file, store.LoadProblem()));
+        Err(Msg("DiscFavouritesUnreadable", "%1 %2: the player shows an empty list").arg(file, store.LoadProblem()));
         return kProblems;
     }
     for (const IniKeyLine& k : store.SkippedLines())
-        Err(QStringLiteral("%1: line %2 (key \"%3\") is not a favourites line: the player passes over it, "
-                           "the line stays in the file")
-                .arg(file)
-                .arg(k.LineNumber)
-                .arg(k.Key));
+        Err(Msg("DiscFavouritesLine", "%1: line %2 (key \"%3\") is not a favourites line: the player passes "
+                                      "over it, the line stays in the file")
+                .arg(file, QString::number(k.LineNumber), k.Key));
 
     QList<TPList> entries;
     for (int r = 0; r < store.RowCount(); ++r) entries.append(*store.EntryAtRow(r));
@@ -450,8 +478,9 @@ int Favourites(const QStringList& args) {
     }
     Out(QStringLiteral("[%1] in %2\n").arg(store.FavouritesSection(), file));
     for (const TPList& e : entries)
-        Out(EntryLine(disc, e) + (e.Enabled ? QString() : QStringLiteral("  (unchecked)")) + '\n');
-    Out(QStringLiteral("%1 favourite(s)\n").arg(entries.size()));
+        Out(EntryLine(disc, e) + (e.Enabled ? QString() : QStringLiteral("  ") + Msg("DiscUnchecked", "(unchecked)")) +
+            '\n');
+    Out(Msg("DiscFavouriteCount", "%1 favourite(s)").arg(entries.size()) + '\n');
     return kOk;
 }
 
@@ -672,8 +701,8 @@ int Check(const QStringList& args) {
                 report.Note(Relative(disc, e.Path) + (e.IsCue ? " (" + e.Title + ")" : QString()),
                             QStringLiteral("no song text (%1.txt or .rtf)").arg(Relative(disc, e.TextPath)));
     }
-    if (report.count == 0) Out("no problems found\n");
-    else Out(QStringLiteral("%1 problem(s) found\n").arg(report.count));
+    if (report.count == 0) Out(Msg("DiscNoProblems", "no problems found") + '\n');
+    else Out(Msg("DiscProblemCount", "%1 problem(s) found").arg(report.count) + '\n');
     return report.count == 0 ? kOk : kProblems;
 }
 
@@ -698,7 +727,7 @@ int Play(const QStringList& args) {
     // again, on what it opened).
     if (haveOut && !IsCharacterDevice(outPath)) {
         if (const QString refused = RefusedWriteTarget(outPath); !refused.isEmpty()) {
-            Err(QStringLiteral("cannot write --out: ") + refused);
+            Err(Msg("DiscCannotWriteOut", "cannot write --out: %1").arg(refused));
             return kWriteFailed;
         }
     }
@@ -719,11 +748,11 @@ int Play(const QStringList& args) {
         QString why = IsCharacterDevice(outPath) ? QString() : RefusedWriteTarget(outPath);
         if (why.isEmpty())
             why = QStringLiteral("%1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(AudioLibrary::FileOutputError())));
-        Err(QStringLiteral("cannot write --out: ") + why);
+        Err(Msg("DiscCannotWriteOut", "cannot write --out: %1").arg(why));
         return kWriteFailed;
     }
     if (!opened) {
-        Err(QStringLiteral("no sound output could be opened"));
+        Err(Msg("DiscNoSoundOutput", "no sound output could be opened"));
         return kNoDisc;
     }
     Collection collection(s);
@@ -752,7 +781,7 @@ int Play(const QStringList& args) {
     engine.FreeStream();
     AudioLibrary::Free();
     if (const int error = AudioLibrary::FileOutputError()) {
-        Err(QStringLiteral("cannot write %1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(error))));
+        Err(Msg("DiscCannotWrite", "cannot write %1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(error))));
         return kWriteFailed;
     }
     return kOk;
@@ -761,6 +790,7 @@ int Play(const QStringList& args) {
 int main(int argc, char** argv) {
     tb::KeepLargeBlocksMapped();
     QCoreApplication app(argc, argv);
+    ChooseMessageLanguage(nullptr);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty()) {

@@ -379,7 +379,26 @@ StartDrop=Папку диска можно также перетащить в э
 NotADisc=«%1» — не диск Tunebrook. Диск — это папка с файлом Config.ini рядом с музыкой, картинками и текстами; как сделать диск, рассказывает %2.
 DiscMissing=«%1» не найден. Если диск на внешнем носителе, подключён ли носитель?
 OpenDiscPum=Открыть диск…
-RecentDiscsPum=Недавние диски)lng";
+RecentDiscsPum=Недавние диски
+
+//tunebrook-disc messages
+DiscNoFolder=%1: нет такой папки
+DiscNotFolder=%1: это не папка
+DiscUnreadable=%1: не удаётся прочитать папку
+DiscNoPerformer=нет исполнителя «%1» в %2
+DiscNoAlbum=нет альбома «%1» исполнителя «%2»
+DiscPassedOver=пропущен %1 (%2)
+DiscUnopenable=не открывается
+DiscSheetUnreadable=не читается CUE-файл
+DiscFavouritesUnreadable=%1 %2: проигрыватель покажет пустой список
+DiscFavouritesLine=%1: строка %2 (ключ «%3») не является строкой избранного: проигрыватель её пропускает, строка остаётся в файле
+DiscUnchecked=(не отмечена)
+DiscFavouriteCount=в избранном: %1
+DiscNoProblems=проблем не найдено
+DiscProblemCount=найдено проблем: %1
+DiscCannotWriteOut=не удаётся записать --out: %1
+DiscNoSoundOutput=не удалось открыть звуковой выход
+DiscCannotWrite=не удаётся записать %1: %2)lng";
 
 QStringList MakeBuiltinLines() {
     QString text = QString::fromUtf8(kBuiltinLanguageText);

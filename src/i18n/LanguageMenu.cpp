@@ -15,18 +15,23 @@ bool IsInternalName(const QString& name) {
 
 }  // namespace
 
-void LanguageMenu::Build(const QString& languagesFolder, const QString& languageName) {
+void LanguageMenu::Build(const QStringList& languagesFolders, const QString& languageName) {
     entries_.clear();
     entries_.append({kBuiltinLanguageCaption, 0, false});
 
-    const QStringList files = ListFolder(languagesFolder, ListKind::Files, {QStringLiteral("lng")});
-    int number = 0;
-    for (const QString& file : files) {
-        entries_.append({LanguageNameOfFile(file), ++number, false});
-        if (entries_.last().caption.compare(languageName, Qt::CaseInsensitive) == 0)
-            Check(int(entries_.size()) - 1);
+    QStringList captions;
+    for (const QString& folder : languagesFolders) {
+        for (const QString& file : LanguageFileNames(folder)) {
+            const QString caption = LanguageNameOfFile(file);
+            if (!captions.contains(caption, Qt::CaseInsensitive)) captions.append(caption);
+        }
     }
-    if (files.isEmpty()) Check(kBuiltinIndex);
+    int number = 0;
+    for (const QString& caption : captions) {
+        entries_.append({caption, ++number, false});
+        if (caption.compare(languageName, Qt::CaseInsensitive) == 0) Check(int(entries_.size()) - 1);
+    }
+    if (captions.isEmpty()) Check(kBuiltinIndex);
 }
 
 int LanguageMenu::CheckedIndex() const {
@@ -57,9 +62,9 @@ std::optional<LanguageChoice> LanguageMenu::Choose(int index) {
     return choice;
 }
 
-LanguageMenu BuildLanguageMenu(const QString& languagesFolder, const QString& languageName) {
+LanguageMenu BuildLanguageMenu(const QStringList& languagesFolders, const QString& languageName) {
     LanguageMenu menu;
-    menu.Build(languagesFolder, languageName);
+    menu.Build(languagesFolders, languageName);
     return menu;
 }
 
@@ -110,13 +115,13 @@ void FillFromBuiltin(LanguageTable& table, const QString& name, AppliedLanguage&
 }  // namespace
 
 AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
-                              const QString& languagesFolder, const QString& name) {
+                              const QStringList& languagesFolders, const QString& name) {
     AppliedLanguage result;
     bool useBuiltin = menu.IsBuiltinChecked() || IsInternalName(name);
 
     if (!useBuiltin) {
         table.Clear();
-        const QString path = FindLanguageFile(languagesFolder, name + QStringLiteral(".lng"));
+        const QString path = FindLanguageFile(languagesFolders, name + QStringLiteral(".lng"));
         const bool read = !path.isEmpty() && table.LoadFromFile(path, &result.readProblem);
         if (!read && !result.readProblem.isEmpty())
             qWarning("%s: %s", qPrintable(path), qPrintable(result.readProblem));
@@ -143,14 +148,14 @@ AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
     return result;
 }
 
-void LanguageState::Start(const QString& languagesFolder, const QString& languageName) {
-    languagesFolder_ = languagesFolder;
+void LanguageState::Start(const QStringList& languagesFolders, const QString& languageName) {
+    languagesFolders_ = languagesFolders;
     languageName_ = languageName;
-    menu_.Build(languagesFolder, languageName);
+    menu_.Build(languagesFolders, languageName);
 }
 
 AppliedLanguage LanguageState::Apply(const QString& name) {
-    const AppliedLanguage applied = ApplyLanguage(table_, menu_, languagesFolder_, name);
+    const AppliedLanguage applied = ApplyLanguage(table_, menu_, languagesFolders_, name);
     builtinInUse_ = applied.builtin;
     return applied;
 }

@@ -32,11 +32,17 @@ public:
     static constexpr int kBuiltinIndex = 0;
 
     // Fills the menu: the built-in entry ("Русский (встроенный)"), then every
-    // "*.lng" file of `languagesFolder` in listing order, checked when its
-    // caption equals `languageName` without regard to case. With no file at
-    // all the built-in entry is checked; with files of which none matches,
-    // nothing is checked (ApplyLanguage checks the built-in entry later).
-    void Build(const QString& languagesFolder, const QString& languageName);
+    // "*.lng" file of `languagesFolders` (the disc's folder, then the
+    // installed one), each folder in listing order, checked when its caption
+    // equals `languageName` without regard to case. A file whose name an
+    // earlier folder already gave (case ignored) is left out: the disc's file
+    // stands under that name. With no file at all the built-in entry is
+    // checked; with files of which none matches, nothing is checked
+    // (ApplyLanguage checks the built-in entry later).
+    void Build(const QStringList& languagesFolders, const QString& languageName);
+    void Build(const QString& languagesFolder, const QString& languageName) {
+        Build(QStringList{languagesFolder}, languageName);
+    }
 
     const QList<LanguageMenuEntry>& Entries() const { return entries_; }
     int Count() const { return int(entries_.size()); }
@@ -57,7 +63,10 @@ private:
     QList<LanguageMenuEntry> entries_;
 };
 
-LanguageMenu BuildLanguageMenu(const QString& languagesFolder, const QString& languageName);
+LanguageMenu BuildLanguageMenu(const QStringList& languagesFolders, const QString& languageName);
+inline LanguageMenu BuildLanguageMenu(const QString& languagesFolder, const QString& languageName) {
+    return BuildLanguageMenu(QStringList{languagesFolder}, languageName);
+}
 
 // The old-version warning for the language file `name` + ".lng", lines joined
 // by carriage returns, Russian first, then English.
@@ -95,16 +104,25 @@ struct AppliedLanguage {
 // The warning for a language file that holds no key the program knows.
 QString NoKnownKeyWarning(const QString& name);
 
+// The file is looked for in `languagesFolders` in their order.
 AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
-                              const QString& languagesFolder, const QString& name);
+                              const QStringList& languagesFolders, const QString& name);
+inline AppliedLanguage ApplyLanguage(LanguageTable& table, LanguageMenu& menu,
+                                     const QString& languagesFolder, const QString& name) {
+    return ApplyLanguage(table, menu, QStringList{languagesFolder}, name);
+}
 
 // One owner for the language state of a run: the table, the submenu and
 // LanguageName (written to the settings store as "Language" at exit).
 class LanguageState {
 public:
-    // Builds the submenu for `languageName` (the start-up choice). Call
-    // Apply(LanguageName()) next.
-    void Start(const QString& languagesFolder, const QString& languageName);
+    // Builds the submenu for `languageName` (the start-up choice) from the
+    // files of `languagesFolders` (the disc's folder, then the installed
+    // one). Call Apply(LanguageName()) next.
+    void Start(const QStringList& languagesFolders, const QString& languageName);
+    void Start(const QString& languagesFolder, const QString& languageName) {
+        Start(QStringList{languagesFolder}, languageName);
+    }
 
     AppliedLanguage Apply(const QString& name);
     // The user chooses submenu entry `index`: LanguageName changes and the
@@ -115,7 +133,7 @@ public:
     QString LookUpText(const QString& key) const { return table_.LookUpText(key); }
     const LanguageMenu& Menu() const { return menu_; }
     const QString& LanguageName() const { return languageName_; }
-    const QString& LanguagesFolder() const { return languagesFolder_; }
+    const QStringList& LanguagesFolders() const { return languagesFolders_; }
     // LanguageName is "Internal" (case ignored): what the about box asks.
     bool IsInternal() const;
     // The built-in table is in use: after choosing it, or standing in for an
@@ -125,7 +143,7 @@ public:
 private:
     LanguageTable table_;
     LanguageMenu menu_;
-    QString languagesFolder_;
+    QStringList languagesFolders_;
     QString languageName_ = kInternalLanguage;
     bool builtinInUse_ = false;
 };

@@ -41,6 +41,8 @@ files=(
   share/icons/hicolor/scalable/apps/tunebrook.svg
   share/man/man1/tunebrook.1.gz
   share/man/man1/tunebrook-disc.1.gz
+  share/tunebrook/languages/English.lng
+  share/tunebrook/languages/German.lng
 )
 for size in 16 22 24 32 48 64 128 256 512; do
   files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
@@ -69,4 +71,15 @@ done
 
 # The installed command-line program runs from where it was put.
 "$prefix/bin/tunebrook-disc" --help | grep -q 'Usage: tunebrook-disc' || fail "tunebrook-disc --help"
+
+# The installed language files are the demo disc's, each naming its locale,
+# and the installed programs find them beside themselves.
+demo=$(dirname "$0")/../../scripts/demo-disc
+for lng in English German; do
+  cmp -s "$demo/$lng.lng" "$prefix/share/tunebrook/languages/$lng.lng" || fail "$lng.lng differs from the demo disc's"
+done
+grep -q '^locale=de' "$prefix/share/tunebrook/languages/German.lng" || fail "German.lng names no locale"
+said=$(env -u LC_ALL -u LC_MESSAGES -u TUNEBROOK_LANGUAGES LANGUAGE= LANG=de_DE.UTF-8 \
+  "$prefix/bin/tunebrook-disc" list "$scratch/no disc" 2>&1 >/dev/null || true)
+case "$said" in *"Ordner nicht gefunden"*) ;; *) fail "tunebrook-disc under a German locale said: $said" ;; esac
 echo "$mode: ${#files[@]} files checked"

@@ -169,12 +169,16 @@ TEST_P(DemoLanguageFile, DefinesTheBuiltinKeysInOrder) {
     ASSERT_GE(table.Lines().size(), 3);
     EXPECT_TRUE(table.Lines().at(0).startsWith("//"));
     EXPECT_EQ(table.Lines().at(1), "ver=102");
+    // The header names the language the file serves.
+    EXPECT_EQ(table.LookUpText("locale"), QString(name).startsWith("German") ? "de" : "en");
+    const qsizetype headerEnd = table.Lines().indexOf(QString());
+    ASSERT_GT(headerEnd, 1);
 
     // After the header, the same groups and keys as the built-in table;
     // texts newer than it (looked up with an English fallback) may sit among
     // them or in groups of their own, each with a text.
     QStringList comments;
-    QList<QStringList> groups = GroupsOf(table.Lines().mid(3), &comments);
+    QList<QStringList> groups = GroupsOf(table.Lines().mid(headerEnd + 1), &comments);
     for (qsizetype g = groups.size() - 1; g >= 0; --g) {
         const qsizetype before = groups[g].size();
         groups[g].removeIf([&](const QString& key) {

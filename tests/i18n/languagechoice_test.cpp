@@ -1,6 +1,7 @@
 #include "i18n/LanguageChoice.h"
 #include "language_fixtures.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -26,33 +27,83 @@ protected:
     QTemporaryDir tmp_;
 };
 
-TEST_F(LanguageChoiceTest, StartupLanguageName) {
+TEST_F(LanguageChoiceTest, StartupLanguage) {
+    using tb::LanguageOrigin;
+    // The installed program's folder: a file the disc lacks, and one the
+    // disc's file of the same name stands in front of.
+    const QString installed = tmp_.filePath("installed");
+    tb::test::WriteLanguageFile(installed, "Deutsch.lng", {"ver=102", "locale=de"});
+    tb::test::WriteLanguageFile(installed, "english.lng", {"ver=102", "locale=fr"});
+    const QStringList folders{Folder(), installed};
+    const QStringList noLanguage;
     struct Case {
         QString configFile;
         Stored stored;
+        QStringList desktop;
+        tb::StartupLanguage expected;
+    };
+    const Case cases[] = {
+        {"", nullopt, noLanguage, {"Internal", LanguageOrigin::Builtin}},
+        {"English.lng", nullopt, {"de"}, {"English", LanguageOrigin::Disc}},
+        {"English.lng", QString(), {"de"}, {"English", LanguageOrigin::Disc}},  // an empty stored value is no choice
+        {"english.LNG", nullopt, noLanguage, {"english", LanguageOrigin::Disc}},  // found whatever the letter case
+        {"Deutsch.lng", nullopt, noLanguage, {"Deutsch", LanguageOrigin::Disc}},  // in the installed folder
+        {"Missing.lng", nullopt, noLanguage, {"Internal", LanguageOrigin::Builtin}},
+        {"English", nullopt, noLanguage, {"Internal", LanguageOrigin::Builtin}},  // named with its extension
+        {"../Outside.lng", nullopt, noLanguage, {"Internal", LanguageOrigin::Builtin}},
+        {"English.lng", QString("Internal"), {"de"}, {"Internal", LanguageOrigin::Stored}},
+        {"English.lng", QString("Polski"), {"de"}, {"Polski", LanguageOrigin::Stored}},
+        {"", QString("Deutsch"), {"en"}, {"Deutsch", LanguageOrigin::Stored}},
+        {"English.lng", QString("Removed"), {"en"}, {"Internal", LanguageOrigin::Stored}},  // not the disc's file
+        {"English.lng", QString("English.lng"), noLanguage, {"Internal", LanguageOrigin::Stored}},
+        {"English.lng", QString("../Outside"), noLanguage, {"Internal", LanguageOrigin::Stored}},
+        // Neither the user nor the disc chose: the desktop's languages in
+        // their order, each in the disc's folder, then in the installed one.
+        {"", nullopt, {"pl"}, {"Polski", LanguageOrigin::Locale}},  // by the file's name
+        {"Missing.lng", nullopt, {"de", "pl"}, {"Deutsch", LanguageOrigin::Locale}},
+        {"", nullopt, {"en"}, {"English", LanguageOrigin::Locale}},
+        {"", nullopt, {"fr"}, {"Internal", LanguageOrigin::Builtin}},  // the disc's English.lng hides the installed one
+        {"", nullopt, {"ja", "pl"}, {"Polski", LanguageOrigin::Locale}},
+        {"", nullopt, {"ja"}, {"Internal", LanguageOrigin::Builtin}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tb::ChooseStartupLanguage(folders, c.configFile, c.stored, c.desktop), c.expected)
+            << c.configFile.toStdString() << " / " << c.stored.value_or("<absent>").toStdString() << " / "
+            << c.desktop.join(',').toStdString();
+    }
+    EXPECT_EQ(tb::ChooseStartupLanguage({tmp_.filePath("NoSuchFolder")}, "English.lng", QString("English"), {"en"}).name,
+              "Internal");
+}
+
+TEST_F(LanguageChoiceTest, TheLanguageAFileServes) {
+    struct Case {
+        QString fileName;
+        QStringList lines;
         QString expected;
     };
     const Case cases[] = {
-        {"", nullopt, "Internal"},
-        {"English.lng", nullopt, "English"},
-        {"English.lng", QString(), "English"},  // an empty stored value leaves the disc's choice
-        {"english.LNG", nullopt, "english"},    // found whatever the letter case
-        {"Missing.lng", nullopt, "Internal"},
-        {"English", nullopt, "Internal"},  // the disc names the file with its extension
-        {"../Outside.lng", nullopt, "Internal"},
-        {"English.lng", QString("Internal"), "Internal"},  // the user chose the built-in table
-        {"English.lng", QString("Polski"), "Polski"},
-        {"", QString("Polski"), "Polski"},
-        {"English.lng", QString("Removed"), "Internal"},  // not the disc's LanguageFile
-        {"English.lng", QString("English.lng"), "Internal"},
-        {"English.lng", QString("../Outside"), "Internal"},
+        {"Mine.lng", {"ver=102", "locale=de"}, "de"},
+        {"Mine.lng", {"ver=102", "LOCALE=pt_BR.UTF-8"}, "pt"},
+        {"Mine.lng", {"ver=102", "locale= uk-UA"}, "uk"},
+        {"German.lng", {"ver=102"}, "de"},  // no key: its name tells
+        {"Русский.lng", {"ver=102"}, "ru"},
+        {"ENGLISH.lng", {"ver=102"}, "en"},
+        {"Swedish.lng", {"ver=102"}, "sv"},  // any English language name
+        {"Mine.lng", {"ver=102"}, ""},
+        {"German.lng", {"ver=102", "locale=x1"}, "de"},  // a key that names no language
+        {"English.lng", {"ver=102", "locale=fr"}, "fr"},  // the key wins over the name
+        {"German.lng", {"no entry at all"}, ""},
     };
+    const QString folder = tmp_.filePath("locales");
     for (const Case& c : cases) {
-        EXPECT_EQ(tb::StartupLanguageName(Folder(), c.configFile, c.stored), c.expected)
-            << c.configFile.toStdString() << " / " << c.stored.value_or("<absent>").toStdString();
+        tb::test::WriteLanguageFile(folder, c.fileName, c.lines);
+        EXPECT_EQ(tb::LanguageFileLocale(folder + "/" + c.fileName), c.expected)
+            << c.fileName.toStdString() << " " << c.lines.join('|').toStdString();
+        QFile::remove(folder + "/" + c.fileName);
     }
-    EXPECT_EQ(tb::StartupLanguageName(tmp_.filePath("NoSuchFolder"), "English.lng", QString("English")),
-              "Internal");
+    EXPECT_EQ(tb::LanguageFileLocale(folder + "/Gone.lng"), "");
+    EXPECT_EQ(tb::LanguageCodeOfName("Deutsch"), "de");
+    EXPECT_EQ(tb::LanguageCodeOfName(""), "");
 }
 
 TEST_F(LanguageChoiceTest, SplashCaption) {
@@ -80,6 +131,18 @@ TEST_F(LanguageChoiceTest, SplashCaption) {
         EXPECT_EQ(caption, c.expected)
             << c.stored.value_or("<absent>").toStdString() << " / " << c.configFile.toStdString();
     }
+}
+
+TEST_F(LanguageChoiceTest, SplashCaptionFollowsTheDesktopWhenNothingIsChosen) {
+    const QString installed = tmp_.filePath("installed");
+    tb::test::WriteLanguageFile(installed, "Deutsch.lng", {"ver=102", "SplashDlg=Laden"});
+    const QStringList folders{Folder(), installed};
+    EXPECT_EQ(tb::SplashCaption(folders, nullopt, "", {"pl"}), QString("Ładowanie"));
+    EXPECT_EQ(tb::SplashCaption(folders, QString(), "Missing.lng", {"de"}), QString("Laden"));
+    EXPECT_EQ(tb::SplashCaption(folders, QString("Deutsch"), "", {}), QString("Laden"));
+    EXPECT_EQ(tb::SplashCaption(folders, nullopt, "English.lng", {"de"}), QString("Loading..."));
+    EXPECT_EQ(tb::SplashCaption(folders, QString("Removed"), "", {"de"}), nullopt);  // the user's choice stands
+    EXPECT_EQ(tb::SplashCaption(folders, nullopt, "", {"ja"}), nullopt);
 }
 
 TEST_F(LanguageChoiceTest, SplashComparesInternalWithCase) {

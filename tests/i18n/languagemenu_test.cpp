@@ -252,3 +252,33 @@ TEST_F(LanguageMenuTest, MissingKeysComeFromTheBuiltinTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The installed program's language files join the disc's: listed after them,
+// a disc's file of the same name standing in front of the installed one.
+TEST_F(LanguageMenuTest, InstalledFilesFollowTheDiscsAndTheDiscsOwnNameWins) {
+    AddLanguage("English", "Disc E");
+    const QString installed = tmp_.filePath("installed");
+    tb::test::WriteLanguageFile(installed, "ENGLISH.lng", {"ver=102", "volume=Installed E volume"});
+    tb::test::WriteLanguageFile(installed, "German.lng", {"ver=102", "volume=Lautstärke"});
+    const QStringList folders{Folder(), installed};
+
+    const QList<LanguageMenuEntry> expected = {{kBuiltin, 0, false}, {"English", 1, false}, {"German", 2, true}};
+    EXPECT_EQ(tb::BuildLanguageMenu(folders, "german").Entries(), expected);
+    // Only installed files: they alone are listed.
+    EXPECT_EQ(tb::BuildLanguageMenu(QStringList{tmp_.filePath("none"), installed}, "Internal").Count(), 3);
+
+    tb::LanguageState state;
+    state.Start(folders, "English");
+    EXPECT_FALSE(state.Apply("English").builtin);
+    EXPECT_EQ(state.LookUpText("volume"), "Disc E volume");
+    const auto applied = state.Choose(2);
+    ASSERT_TRUE(applied);
+    EXPECT_FALSE(applied->builtin);
+    EXPECT_EQ(state.LanguageName(), "German");  // stored like a disc's language
+    EXPECT_EQ(state.LookUpText("volume"), "Lautstärke");
+    EXPECT_EQ(state.Menu().CheckedIndex(), 2);
+}
+
+}  // namespace

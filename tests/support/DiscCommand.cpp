@@ -14,6 +14,8 @@ DiscOutcome RunDisc(const QStringList& args, const QString& dataHome, const QStr
     QProcess p;
     QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
     if (!dataHome.isEmpty()) vars.insert("XDG_DATA_HOME", dataHome);
+    // Its messages in English unless a test asks for another language.
+    vars.insert("LANGUAGE", "en");
     for (const QString& kv : env) vars.insert(kv.section('=', 0, 0), kv.section('=', 1));
     p.setProcessEnvironment(vars);
     p.start(DiscProgram(), args);

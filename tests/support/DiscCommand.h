@@ -17,7 +17,8 @@ struct DiscOutcome {
 
 // Runs tunebrook-disc with `args`; a non-empty `dataHome` becomes its
 // XDG_DATA_HOME (where the favourites file lives).
-// `env` adds variables of its own (e.g. SDL's audio driver).
+// `env` adds variables of its own (e.g. SDL's audio driver). The messages
+// are in English unless `env` sets LANGUAGE.
 DiscOutcome RunDisc(const QStringList& args, const QString& dataHome = {}, const QStringList& env = {});
 
 // The environment for the tunebrook program started from a test: the

@@ -82,10 +82,11 @@ std::optional<QString> SplashCaptionFor(const QString& programFolder, const Sett
                                               QStringLiteral("Languages"));
     DiscLayout paths;
     paths.ProgramFolder = programFolder;
-    return SplashCaption(paths.FullPath(langFolder),
+    return SplashCaption({paths.FullPath(langFolder), InstalledLanguagesFolder()},
                          store.ReadString(DiscLayout::SettingsKeyFor(title, QStringLiteral("options")),
                                           QStringLiteral("Language")),
-                         ini.ReadString(QStringLiteral("Language"), QStringLiteral("LanguageFile"), QString()));
+                         ini.ReadString(QStringLiteral("Language"), QStringLiteral("LanguageFile"), QString()),
+                         DesktopLanguages());
 }
 
 }  // namespace
