@@ -6,6 +6,7 @@
 #include "app/IniFile.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTrace.h"
+#include "app/ui/AppIcon.h"
 #include "app/ui/Splash.h"
 #include "app/ui/tunebrook.h"
 #include "external/DesktopArgument.h"
@@ -106,6 +107,7 @@ int RunProgram(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("tunebrook"));
     TerminationSignals termination;
     ApplyBuiltinSkin(app);
+    ApplyWindowIcon();
 
     const QStringList args = QApplication::arguments();
     const QString programFolder =
