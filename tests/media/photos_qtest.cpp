@@ -349,7 +349,7 @@ private slots:
             return filter.contains("*.jpeg") ? out.filePath("copy.png") : QString();
         });
         w->SaveShownPicture();
-        QCOMPARE(proposed, QStringLiteral("1.jpg"));
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("1.jpg"));
         QCOMPARE(QImageReader(out.filePath("copy.png")).format(), QByteArray("png"));
         TForm1::SetSaveNameHook([&](const QString&, const QString&, const QString&) {
             return out.filePath("missing/copy.png");
