@@ -1,6 +1,7 @@
 // The frame of the main window as a first-time user meets it: the disc's
-// title names the application, help and browse say so when the desktop
-// cannot open them, the tab captions fit.
+// title names the application, help and browse go to the desktop and browse
+// says so when the desktop cannot open it, the window has the program's
+// icon, the tab captions fit.
 #include "app/ui/AppIcon.h"
 #include "app/ui/tunebrook.h"
 #include "collection/ui/SelectorBar.h"
@@ -63,19 +64,18 @@ private slots:
         }
     }
 
-    void helpAndBrowseSayWhenTheDesktopCannotOpenThem() {
+    void helpAndBrowseGoToTheDesktop() {
         tbtest::TempDisc disc;
         disc.MakeFolder("Sounds/P/A");
         disc.WriteText("bin/help.htm", "<p>Help</p>");
         auto w = Open(disc);
         w->show();
-        // The offscreen desktop has no program for files: both say so, with
-        // what they tried to open.
-        QTest::mouseClick(w->Selectors()->HelpButton, Qt::LeftButton);
+        // The offscreen desktop has no program for files: browse says so,
+        // with what it tried to open. (Help then shows the page in a window
+        // of its own: see the performer tab's test, which has the web view.)
         QTest::mouseClick(w->Selectors()->BrowseButton, Qt::LeftButton);
         const QString text = QStringLiteral("Не найдена программа, которая может это открыть:\n");
-        QCOMPARE(messages_, (QStringList{text + QDir::toNativeSeparators(disc.Folder() + "bin/help.htm"),
-                                         text + QDir::toNativeSeparators(disc.Folder())}));
+        QCOMPARE(messages_, (QStringList{text + QDir::toNativeSeparators(disc.Folder())}));
 
         // A desktop that opens them shows no message.
         messages_.clear();
