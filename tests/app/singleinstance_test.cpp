@@ -174,20 +174,32 @@ TEST(SingleInstance, TheSocketLivesInAPrivateFolder) {
 // folder, a private folder like that to no socket at all (the start then runs
 // as its own copy).
 TEST(SingleInstance, FoldersOthersCouldReachAreNotUsed) {
+    auto folderWithMode = [](mode_t mode) {
+        return [mode](const QString& path, const QString&) {
+            QDir().mkdir(path);
+            ::chmod(QFile::encodeName(path).constData(), mode);
+        };
+    };
     const struct {
         const char* what;
         std::function<void(const QString& path, const QString& elsewhere)> make;
         bool onlyAsRoot;
     } cases[] = {
-        {"open to all", [](const QString& p, const QString&) { QDir().mkdir(p); ::chmod(QFile::encodeName(p).constData(), 0777); }, false},
-        {"readable by the group", [](const QString& p, const QString&) { QDir().mkdir(p); ::chmod(QFile::encodeName(p).constData(), 0750); }, false},
+        {"open to all", folderWithMode(0777), false},
+        {"readable by the group", folderWithMode(0750), false},
         {"a link to a private folder", [](const QString& p, const QString& e) { QFile::link(e, p); }, false},
-        {"a file", [](const QString& p, const QString&) { QFile f(p); (void)f.open(QIODevice::WriteOnly); }, false},
-        {"another user's", [](const QString& p, const QString&) {
-             QDir().mkdir(p);
-             ::chmod(QFile::encodeName(p).constData(), 0700);
+        {"a file",
+         [](const QString& p, const QString&) {
+             QFile f(p);
+             (void)f.open(QIODevice::WriteOnly);
+         },
+         false},
+        {"another user's",
+         [folderWithMode](const QString& p, const QString& e) {
+             folderWithMode(0700)(p, e);
              (void)::chown(QFile::encodeName(p).constData(), 4242, 4242);
-         }, true},
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

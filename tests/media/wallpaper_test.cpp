@@ -202,7 +202,8 @@ esac
         {"MATE", "forget", "/pics/it's.png", false},
     };
     for (const auto& c : cases) {
-        for (const QString& old : QDir(tools.Folder()).entryList({"org.*"}, QDir::Files)) QFile::remove(tools.Folder() + old);
+        for (const QString& stored : QDir(tools.Folder()).entryList({"org.*"}, QDir::Files))
+            QFile::remove(tools.Folder() + stored);
         tools.WriteText("mode", c.mode);
         LinuxDesktopWallpaper w;
         w.Portal = [](const QString&) { return false; };

@@ -21,23 +21,31 @@ public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange)
+        // A layout request: the contents changed (another language), and
+        // with them the width the layout needs.
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange ||
+            event->type() == QEvent::LayoutRequest)
             Fit(static_cast<QWidget*>(watched));
         return false;
     }
 
 private:
     // The width is a minimum, so that fitting the dialog to its contents
-    // later (adjustSize) keeps it.
+    // later (adjustSize) keeps it. A dialog with a layout gets the larger of
+    // the title's and the layout's minimum (a minimum width set here takes
+    // the layout's place).
     static void Fit(QWidget* dialog) {
-        int needed = TitleBarWidth(dialog->windowTitle());
-        if (dialog->minimumWidth() >= needed) return;
-        if (dialog->minimumWidth() == dialog->maximumWidth()) {
-            dialog->setFixedWidth(needed);  // laid out by hand: the room goes to the right
+        const int title = TitleBarWidth(dialog->windowTitle());
+        if (const QLayout* layout = dialog->layout()) {
+            const int needed = qMax(title, layout->totalMinimumSize().width());
+            if (dialog->minimumWidth() != needed) dialog->setMinimumWidth(needed);
             return;
         }
-        if (const QLayout* layout = dialog->layout()) needed = qMax(needed, layout->totalMinimumSize().width());
-        dialog->setMinimumWidth(needed);
+        if (dialog->width() >= title) return;
+        if (dialog->minimumWidth() == dialog->maximumWidth())
+            dialog->setFixedWidth(title);  // laid out by hand: the room goes to the right
+        else
+            dialog->setMinimumWidth(title);
     }
 };
 

@@ -50,8 +50,9 @@ void TForm1::BuildTexts() {
     connect(t->SaveItem, &QAction::triggered, this, [this, t] {
         SaveTextDocument(*t->View->document(), Text("TextsSaveTit"), t->ProposedName());
     });
-    connect(t->PrintItem, &QAction::triggered, this,
-            [this, t] { PrintText(*t->View->document(), Text("TextsPrintJob"), QFileInfo(t->ProposedName()).completeBaseName()); });
+    connect(t->PrintItem, &QAction::triggered, this, [this, t] {
+        PrintText(*t->View->document(), Text("TextsPrintJob"), QFileInfo(t->ProposedName()).completeBaseName());
+    });
     connect(t->BackgroundItem, &QAction::triggered, this, [this, t] {
         const QColor c = QColorDialog::getColor(t->View->Background(), this);
         if (c.isValid()) ChangeSongTextBackground(c);

@@ -138,7 +138,8 @@ bool RunPrintDialog(QPrinter& printer, QWidget* parent, QString* printFile) {
             if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) name->setText(*printFile);
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    if (printFile) *printFile = accepted && printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (printFile)
+        *printFile = accepted && printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     return accepted;
 }
 
