@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tb {
@@ -15,10 +16,27 @@ namespace {
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
 const QByteArray kRaised = QByteArrayLiteral("raised\n");
 
+// A folder only this user can enter: a real folder, not a link to one,
+// owned by the user, with no access for the group or others.
+bool IsPrivateFolder(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// The fallback folder, made with mode 0700 when missing. One that is there
+// already is taken only as IsPrivateFolder allows: another user may have
+// made it first, or made a link there.
+QString PrivateTempFolder() {
+    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("tunebrook-%1").arg(::getuid()));
+    ::mkdir(QFile::encodeName(path).constData(), 0700);
+    return IsPrivateFolder(path) ? path : QString();
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& discFolder, QObject* parent)
-    : QObject(parent), name_(ServerNameFor(discFolder)) {}
+    : QObject(parent), name_(SocketPathFor(discFolder)) {}
 
 SingleInstance::~SingleInstance() = default;
 
@@ -30,9 +48,21 @@ QString SingleInstance::ServerNameFor(const QString& discFolder) {
     return QStringLiteral("tunebrook-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash.left(32)));
 }
 
+QString SingleInstance::SocketFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime)) return QDir::cleanPath(runtime);
+    return PrivateTempFolder();
+}
+
+QString SingleInstance::SocketPathFor(const QString& discFolder) {
+    const QString folder = SocketFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(ServerNameFor(discFolder));
+}
+
 bool SingleInstance::Claim(int timeoutMs) {
+    if (name_.isEmpty()) return true;
     // Two starts at the same moment must not both decide they are first.
-    QLockFile lock(QDir(QDir::tempPath()).filePath(name_ + QStringLiteral(".lock")));
+    QLockFile lock(name_ + QStringLiteral(".lock"));
     lock.tryLock(timeoutMs);
 
     if (AskRunningCopy(timeoutMs)) return false;

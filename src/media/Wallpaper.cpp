@@ -76,6 +76,30 @@ QString XfceStyle(WallpaperStyle style) {
     return QStringLiteral("5");
 }
 
+// gsettings prints a string value as GVariant text: in single quotes (in
+// double quotes when it holds a single quote), with backslash escapes.
+// Anything else (another type, no value) gives a null string.
+QString GVariantString(const QString& printed) {
+    const QString t = printed.trimmed();
+    if (t.size() < 2 || (t.front() != QLatin1Char('\'') && t.front() != QLatin1Char('"')) || t.back() != t.front())
+        return QString();
+    QString value(QLatin1String(""));
+    for (qsizetype i = 1; i < t.size() - 1; ++i) {
+        QChar c = t.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < t.size() - 1) {
+            c = t.at(++i);
+            if (c == QLatin1Char('n')) c = QLatin1Char('\n');
+            else if (c == QLatin1Char('t')) c = QLatin1Char('\t');
+            else if (c == QLatin1Char('u') && i + 4 < t.size() - 1) {
+                c = QChar(t.mid(i + 1, 4).toUShort(nullptr, 16));
+                i += 4;
+            }
+        }
+        value += c;
+    }
+    return value;
+}
+
 bool Inside(const QString& path, const QString& folder) {
     const QString f = QDir(folder).canonicalPath();
     const QString p = QFileInfo(path).canonicalFilePath();
@@ -94,21 +118,32 @@ bool LinuxDesktopWallpaper::ApplyWith(const QString& family, const QString& file
     auto gsettings = [&](const QString& schema, const QString& key, const QString& value) {
         return Run(QStringLiteral("gsettings"), {QStringLiteral("set"), schema, key, value}, nullptr);
     };
+    // gsettings ends with status 0 also when nothing was stored (with no
+    // dconf service it keeps the value in memory and drops it): the picture
+    // counts as set when reading it back gives it.
+    auto stored = [&](const QString& schema, const QString& key, const QString& value) {
+        QString printed;
+        return Run(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key}, &printed) &&
+               GVariantString(printed) == value;
+    };
     if (family == QLatin1String("GNOME")) {
         const QString schema = QStringLiteral("org.gnome.desktop.background");
-        if (!gsettings(schema, QStringLiteral("picture-uri"), uri)) return false;
+        const QString key = QStringLiteral("picture-uri");
+        if (!gsettings(schema, key, uri)) return false;
         gsettings(schema, QStringLiteral("picture-uri-dark"), uri);  // older GNOME has no dark key
-        return gsettings(schema, QStringLiteral("picture-options"), GnomeOption(style));
+        return gsettings(schema, QStringLiteral("picture-options"), GnomeOption(style)) && stored(schema, key, uri);
     }
     if (family == QLatin1String("CINNAMON")) {
         const QString schema = QStringLiteral("org.cinnamon.desktop.background");
-        return gsettings(schema, QStringLiteral("picture-uri"), uri) &&
-               gsettings(schema, QStringLiteral("picture-options"), GnomeOption(style));
+        const QString key = QStringLiteral("picture-uri");
+        return gsettings(schema, key, uri) &&
+               gsettings(schema, QStringLiteral("picture-options"), GnomeOption(style)) && stored(schema, key, uri);
     }
     if (family == QLatin1String("MATE")) {
         const QString schema = QStringLiteral("org.mate.background");
-        return gsettings(schema, QStringLiteral("picture-filename"), file) &&
-               gsettings(schema, QStringLiteral("picture-options"), GnomeOption(style));
+        const QString key = QStringLiteral("picture-filename");
+        return gsettings(schema, key, file) &&
+               gsettings(schema, QStringLiteral("picture-options"), GnomeOption(style)) && stored(schema, key, file);
     }
     if (family == QLatin1String("KDE")) {
         return Run(QStringLiteral("plasma-apply-wallpaperimage"), {file}, nullptr);

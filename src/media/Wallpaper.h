@@ -30,7 +30,8 @@ using RunProgram = std::function<bool(const QString& program, const QStringList&
 // when the session has it, else the desktop's own tool by XDG_CURRENT_DESKTOP
 // (GNOME, Cinnamon and MATE through gsettings, KDE Plasma through
 // plasma-apply-wallpaperimage, XFCE through xfconf-query); an unknown desktop
-// tries each tool that is installed.
+// tries each tool that is installed. A picture given to gsettings counts as
+// set only when gsettings gives it back.
 class LinuxDesktopWallpaper : public DesktopWallpaper {
 public:
     LinuxDesktopWallpaper();

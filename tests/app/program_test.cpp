@@ -64,7 +64,7 @@ public:
         return Signal(signal);
     }
     // The socket on which the program's copy for this disc answers later starts.
-    QString SocketPath() const { return QDir(QDir::tempPath()).filePath(SingleInstance::ServerNameFor(disc_)); }
+    QString SocketPath() const { return SingleInstance::SocketPathFor(disc_); }
     bool WaitUntilAnswering() const {
         const QDeadlineTimer deadline(15000);
         while (!QFileInfo::exists(SocketPath()))

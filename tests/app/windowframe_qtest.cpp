@@ -1,6 +1,8 @@
 // The frame of the main window as a first-time user meets it: the disc's
-// title names the application, help and browse say so when the desktop
-// cannot open them, the tab captions fit.
+// title names the application, help and browse go to the desktop and browse
+// says so when the desktop cannot open it, the window has the program's
+// icon, the tab captions fit.
+#include "app/ui/AppIcon.h"
 #include "app/ui/tunebrook.h"
 #include "collection/ui/SelectorBar.h"
 
@@ -9,8 +11,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWindow>
 #include <QTest>
 #include <QToolButton>
 
@@ -59,19 +64,18 @@ private slots:
         }
     }
 
-    void helpAndBrowseSayWhenTheDesktopCannotOpenThem() {
+    void helpAndBrowseGoToTheDesktop() {
         tbtest::TempDisc disc;
         disc.MakeFolder("Sounds/P/A");
         disc.WriteText("bin/help.htm", "<p>Help</p>");
         auto w = Open(disc);
         w->show();
-        // The offscreen desktop has no program for files: both say so, with
-        // what they tried to open.
-        QTest::mouseClick(w->Selectors()->HelpButton, Qt::LeftButton);
+        // The offscreen desktop has no program for files: browse says so,
+        // with what it tried to open. (Help then shows the page in a window
+        // of its own: see the performer tab's test, which has the web view.)
         QTest::mouseClick(w->Selectors()->BrowseButton, Qt::LeftButton);
         const QString text = QStringLiteral("Не найдена программа, которая может это открыть:\n");
-        QCOMPARE(messages_, (QStringList{text + QDir::toNativeSeparators(disc.Folder() + "bin/help.htm"),
-                                         text + QDir::toNativeSeparators(disc.Folder())}));
+        QCOMPARE(messages_, (QStringList{text + QDir::toNativeSeparators(disc.Folder())}));
 
         // A desktop that opens them shows no message.
         messages_.clear();
@@ -81,6 +85,44 @@ private slots:
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(opened_.size(), 2);
         QVERIFY(messages_.isEmpty());
+    }
+
+    // Window lists and Alt+Tab show the program's icon: the desktop theme's
+    // when it has one, else the one built into the program.
+    void theWindowHasTheProgramIcon() {
+        tbtest::TempDisc themes;
+        QImage theirs(48, 48, QImage::Format_ARGB32);
+        theirs.fill(Qt::magenta);
+        themes.MakeFolder("withicon/48x48/apps");
+        QVERIFY(theirs.save(themes.Folder() + "withicon/48x48/apps/tunebrook.png"));
+        for (const char* theme : {"withicon", "without"})
+            themes.WriteText(QStringLiteral("%1/index.theme").arg(theme),
+                             "[Icon Theme]\nName=T\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+        QIcon::setThemeSearchPaths({themes.Folder()});
+        QIcon::setFallbackSearchPaths({});
+        const struct {
+            const char* theme;
+            bool theirs;
+        } cases[] = {{"", false}, {"without", false}, {"withicon", true}};
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/P/A");
+        for (const auto& c : cases) {
+            QIcon::setThemeName(QString::fromUtf8(c.theme));
+            ApplyWindowIcon();
+            auto w = Open(disc);
+            w->show();
+            const QIcon icon = w->windowIcon();
+            QVERIFY2(!icon.isNull(), c.theme);
+            const QImage shown = icon.pixmap(48, 48).toImage();
+            QVERIFY2(!shown.isNull(), c.theme);
+            QCOMPARE(shown.pixelColor(24, 24) == QColor(Qt::magenta), c.theirs);
+            // The built-in icon has the sizes of a title bar and of a task switcher.
+            if (!c.theirs)
+                for (int size : {16, 32, 48, 64, 128})
+                    QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+            QCOMPARE(w->windowHandle()->icon().isNull(), false);
+        }
+        QIcon::setThemeName({});
     }
 
     void tabCaptionsFitWholeAtFullWidth() {

@@ -57,10 +57,24 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 
 desktop-file-validate "$prefix/share/applications/tunebrook.desktop" || fail "desktop entry"
-grep -q '^MimeType=.*inode/directory;' "$prefix/share/applications/tunebrook.desktop" || fail "MimeType lacks folders"
-grep -q '^MimeType=.*audio/mpeg;.*audio/flac;' "$prefix/share/applications/tunebrook.desktop" || fail "MimeType lacks audio"
-exec_bin=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/tunebrook.desktop")
-[ -x "$prefix/bin/$exec_bin" ] || fail "Exec names $exec_bin, which is not installed"
+entry="$prefix/share/applications/tunebrook.desktop"
+grep -q '^MimeType=.*audio/mpeg;.*audio/flac;' "$entry" || fail "MimeType lacks audio"
+grep -q '^MimeType=.*application/x-cue;' "$entry" || fail "MimeType lacks CUE sheets"
+# Folders stay with the file manager: the entry claims no folder type, and
+# the desktop's cache of handlers, built from the installed entry, names
+# Tunebrook for no folder.
+! grep -q 'inode/' "$entry" || fail "the entry claims folders: $(grep inode/ "$entry")"
+update-desktop-database "$prefix/share/applications" || fail "update-desktop-database"
+! grep '^inode/' "$prefix/share/applications/mimeinfo.cache" | grep -q tunebrook || fail "folders are handled by Tunebrook"
+grep -q '^audio/flac=.*tunebrook.desktop' "$prefix/share/applications/mimeinfo.cache" || fail "FLAC not handled"
+# "Open disc…" in the launcher's menu starts the program with its folder dialog.
+grep -q '^Actions=open-disc;$' "$entry" || fail "no open-disc action"
+action=$(sed -n '/^\[Desktop Action open-disc\]$/,/^\[/p' "$entry")
+grep -q '^Name=Open disc…$' <<<"$action" || fail "open-disc action name: $action"
+grep -q '^Exec=tunebrook --open-disc$' <<<"$action" || fail "open-disc action command: $action"
+for exec_bin in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry"); do
+  [ -x "$prefix/bin/$exec_bin" ] || fail "Exec names $exec_bin, which is not installed"
+done
 appstreamcli validate --no-net "$prefix/share/metainfo/org.tunebrook.Tunebrook.metainfo.xml" || fail "metainfo"
 
 # The man pages render without warnings.

@@ -191,7 +191,8 @@ private slots:
         QList<QStringList> asked;
         QString answer;
         TForm1::SetSaveNameHook([&](const QString& title, const QString& proposed, const QString& filter) {
-            asked << QStringList{title, proposed, filter.section(QStringLiteral(";;"), 0, 0)};
+            asked << QStringList{title, QFileInfo(proposed).fileName(), filter.section(QStringLiteral(";;"), 0, 0),
+                                 QFileInfo(proposed).path()};
             return answer;
         });
         // Nothing selected: the hint to select a file first.
@@ -205,8 +206,8 @@ private slots:
         w->SongList()->setCurrentIndex(w->SongList()->model()->index(1, 0));
         w->SaveSongFile();
         QCOMPARE(asked.size(), 1);
-        QCOMPARE(asked.last(), (QStringList{"Сохранить файл", "02 - Two.wav",
-                                            "Звуковые файлы (*.mp3 *.wma *.ogg *.wav *.ape *.flac)"}));
+        QCOMPARE(asked.last().mid(0, 3), (QStringList{"Сохранить файл", "02 - Two.wav",
+                                                      "Звуковые файлы (*.mp3 *.wma *.ogg *.wav *.ape *.flac)"}));
         QVERIFY(QFile::exists(answer));
         QCOMPARE(QFileInfo(answer).size(), QFileInfo(w->Songs().Lists().EntryAt(1)->Path).size());
 
@@ -217,6 +218,8 @@ private slots:
         messages_.clear();
         w->FavouritesPage()->SaveFileItem->trigger();
         QCOMPARE(asked.last().at(1), QStringLiteral("03 - Three.wav"));
+        // ... in the folder the last song was saved in.
+        QCOMPARE(asked.last().at(3), out.path());
         QCOMPARE(messages_.size(), 1);
         QVERIFY(messages_.first().contains(answer));
     }

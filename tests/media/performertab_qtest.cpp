@@ -8,6 +8,8 @@
 #include "app/DiscLayout.h"
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
+#include "collection/ui/SelectorBar.h"
+#include "media/ui/HelpWindow.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextView.h"
 #include "media/ui/WebPane.h"
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QNetworkDatagram>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
@@ -202,6 +205,51 @@ private slots:
         QTest::mouseClick(tab->BrowserButton, Qt::LeftButton);
         QCOMPARE(desktop_.Opened.last(), QUrl::fromLocalFile(disc_->Folder() + "About/Alpha/index.HTM"));
         QVERIFY(messages_.isEmpty());
+    }
+
+    // Help, on a desktop with no program for the disc's help page: the page
+    // in a window of the program's own, in the same web view and within the
+    // same bounds as the performer pages; a second click brings it back.
+    void helpWithNoProgramForItOpensInAWindowOfOurOwn() {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        {
+            QFile secret(outside.filePath("secret.txt"));
+            QVERIFY(secret.open(QIODevice::WriteOnly));
+            secret.write("TOPSECRET");
+        }
+        disc_->Write("bin/own.txt", "DISC-OK");
+        QVERIFY(QFile::link(outside.path(), disc_->Folder() + "bin/.s"));
+        disc_->Write("bin/help.htm",
+                     "<html><body><h1 id='h'>Help</h1><script>"
+                     "function xhr(u) { try { var x = new XMLHttpRequest(); x.open('GET', u, false); x.send();"
+                     "  return 'read:' + x.responseText; } catch (e) { return 'refused'; } }"
+                     "var own = xhr('own.txt'), secret = xhr('.s/secret.txt');"
+                     "</script></body></html>");
+        // No program for files on this desktop.
+        QDesktopServices::unsetUrlHandler("file");
+        const auto restore = qScopeGuard([this] { QDesktopServices::setUrlHandler("file", &desktop_, "Open"); });
+
+        auto w = Open();
+        QVERIFY(!w->findChild<HelpWindow*>());
+        QTest::mouseClick(w->Selectors()->HelpButton, Qt::LeftButton);
+        auto* help = w->findChild<HelpWindow*>();
+        QVERIFY(help);
+        QVERIFY(help->isVisible());
+        QVERIFY(help->isWindow());
+        QCOMPARE(help->windowTitle(), QStringLiteral("Справка"));
+        QVERIFY(help->Web());
+        QVERIFY(WaitForPage(help->Web(), "help.htm"));
+        QCOMPARE(RunJs(help->Web(), "own"), QStringLiteral("read:DISC-OK"));
+        QCOMPARE(RunJs(help->Web(), "secret"), QStringLiteral("refused"));
+        QVERIFY(messages_.isEmpty());
+
+        help->close();
+        QTest::mouseClick(w->Selectors()->HelpButton, Qt::LeftButton);
+        QCOMPARE(w->findChildren<HelpWindow*>().size(), 1);
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(messages_.isEmpty());
+        QVERIFY(desktop_.Opened.isEmpty());
     }
 
     void textPageAndNoPage() {

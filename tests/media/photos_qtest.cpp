@@ -21,10 +21,13 @@
 #include "picture_fixtures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QProcess>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +36,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace tb;
@@ -349,8 +353,23 @@ private slots:
             return filter.contains("*.jpeg") ? out.filePath("copy.png") : QString();
         });
         w->SaveShownPicture();
-        QCOMPARE(proposed, QStringLiteral("1.jpg"));
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("1.jpg"));
         QCOMPARE(QImageReader(out.filePath("copy.png")).format(), QByteArray("png"));
+        // Printing to a file offers the picture's name, in the folder the
+        // picture was just saved in.
+        QString offered;
+        QTimer printDialogWatch;
+        connect(&printDialogWatch, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                offered = name ? name->text() : QStringLiteral("<no file name field>");
+                dialog->reject();
+            }
+        });
+        printDialogWatch.start(50);
+        w->PhotosPage()->PrintItem->trigger();
+        printDialogWatch.stop();
+        QCOMPARE(offered, out.filePath("1.pdf"));
         TForm1::SetSaveNameHook([&](const QString&, const QString&, const QString&) {
             return out.filePath("missing/copy.png");
         });

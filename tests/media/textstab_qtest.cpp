@@ -3,6 +3,7 @@
 // song; favourites leave it alone), .txt before .rtf, big texts off the
 // user-interface thread, huge texts cut without holding up the window, the
 // menu's captions, saving, printing to PDF, and the colours and font.
+#include "app/ui/SaveFolders.h"
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
 #include "collection/ui/SongListView.h"
@@ -15,14 +16,20 @@
 #include "AudioFixtures.h"
 #include "TempDisc.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringEncoder>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -173,8 +180,8 @@ private slots:
         QCOMPARE(tab->FontItem->text(), QStringLiteral("Шрифт"));
         QCOMPARE(tab->PrintItem->text(), QStringLiteral("Печать"));
 
-        // Save: the dialog proposes the text's file name in the documents
-        // folder; ".rtf" is added to the chosen name.
+        // Save: the dialog proposes the text's file name (in the folder for
+        // texts, see below); ".rtf" is added to the chosen name.
         QString title, proposed, filter;
         const QString target = disc_->Folder() + "saved/01 - One.txt";
         QDir().mkpath(disc_->Folder() + "saved");
@@ -184,7 +191,7 @@ private slots:
         });
         tab->SaveItem->trigger();
         QCOMPARE(title, QStringLiteral("Сохранить текст песни."));
-        QCOMPARE(proposed, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath("01 - One.txt"));
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("01 - One.txt"));
         QCOMPARE(filter, QStringLiteral("Все файлы (*)"));
         QFile saved(target + ".rtf");
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -225,6 +232,77 @@ private slots:
         Press(*w, 3);
         tab->PrintItem->trigger();
         QCOMPARE(dialogs, 1);
+    }
+
+    // Saving and printing to a file start in the user's documents folder,
+    // then in the folder last used for texts (while it exists); a printout
+    // to PDF is named after the song. Pictures keep a folder of their own.
+    void saveAndPrintStartInTheFolderForTexts() {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString docs = home.filePath("Dokumente");
+        const QString pics = home.filePath("Bilder");
+        const QString elsewhere = home.filePath("elsewhere");
+        const QString printed = home.filePath("printed");
+        for (const QString& folder : {docs, pics, elsewhere, printed, home.filePath("config")})
+            QVERIFY(QDir().mkpath(folder));
+        {
+            QFile dirs(home.filePath("config/user-dirs.dirs"));
+            QVERIFY(dirs.open(QIODevice::WriteOnly));
+            dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\nXDG_PICTURES_DIR=\"%2\"\n").arg(docs, pics).toUtf8());
+        }
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath("config")));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", configHome); });
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), docs);
+
+        auto w = Open();
+        TextsTab* tab = w->TextsPage();
+        QTRY_VERIFY(!Shown(*w).isEmpty());
+        QStringList proposed;
+        QString answer = elsewhere + "/mine";
+        TForm1::SetSaveNameHook([&](const QString&, const QString& p, const QString&) {
+            proposed << p;
+            return answer;
+        });
+        tab->SaveItem->trigger();
+        tab->SaveItem->trigger();
+        QCOMPARE(proposed, (QStringList{docs + "/01 - One.txt", elsewhere + "/01 - One.txt"}));
+        answer.clear();  // cancelled from here on: nothing to remember
+
+        // The print dialog, as the user gets it: printing to a file offers
+        // the song's name in that folder.
+        QString offered;
+        QTimer printDialogWatch;
+        connect(&printDialogWatch, &QTimer::timeout, this, [&] {
+            if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+                offered = name ? name->text() : QStringLiteral("<no file name field>");
+                dialog->reject();
+            }
+        });
+        printDialogWatch.start(50);
+        tab->PrintItem->trigger();
+        printDialogWatch.stop();
+        QCOMPARE(offered, elsewhere + "/01 - One.pdf");
+
+        // Printed to a file elsewhere: texts start there next time.
+        SetPrintDialogHook([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed + "/song.pdf");
+            return true;
+        });
+        tab->PrintItem->trigger();
+        QVERIFY(QFileInfo::exists(printed + "/song.pdf"));
+        tab->SaveItem->trigger();
+        QCOMPARE(proposed.last(), printed + "/01 - One.txt");
+        // A remembered folder that has gone: the documents folder again.
+        QVERIFY(QDir(printed).removeRecursively());
+        tab->SaveItem->trigger();
+        QCOMPARE(proposed.last(), docs + "/01 - One.txt");
+        // Pictures were never saved: theirs is still the pictures folder.
+        QCOMPARE(SaveFolder(SettingsStore(disc_->SettingsPath()), SaveKind::Picture), pics);
+        QVERIFY(messages_.isEmpty());
     }
 
     void coloursAndFont() {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QMap>
 #include <gtest/gtest.h>
 
 using namespace tb;
@@ -111,13 +112,16 @@ TEST(LinuxDesktopWallpaper, EachDesktopGetsItsOwnCommands) {
         {"ubuntu:GNOME", WallpaperStyle::Stretch,
          {"gsettings set org.gnome.desktop.background picture-uri " + uri,
           "gsettings set org.gnome.desktop.background picture-uri-dark " + uri,
-          "gsettings set org.gnome.desktop.background picture-options zoom"}},
+          "gsettings set org.gnome.desktop.background picture-options zoom",
+          "gsettings get org.gnome.desktop.background picture-uri"}},
         {"X-Cinnamon", WallpaperStyle::Centre,
          {"gsettings set org.cinnamon.desktop.background picture-uri " + uri,
-          "gsettings set org.cinnamon.desktop.background picture-options centered"}},
+          "gsettings set org.cinnamon.desktop.background picture-options centered",
+          "gsettings get org.cinnamon.desktop.background picture-uri"}},
         {"MATE", WallpaperStyle::Tile,
          {"gsettings set org.mate.background picture-filename " + file,
-          "gsettings set org.mate.background picture-options wallpaper"}},
+          "gsettings set org.mate.background picture-options wallpaper",
+          "gsettings get org.mate.background picture-filename"}},
         {"KDE", WallpaperStyle::Tile, {"plasma-apply-wallpaperimage " + file}},
         {"XFCE", WallpaperStyle::Tile,
          {"xfconf-query -c xfce4-desktop -l",
@@ -129,9 +133,13 @@ TEST(LinuxDesktopWallpaper, EachDesktopGetsItsOwnCommands) {
         LinuxDesktopWallpaper w;
         w.Portal = [](const QString&) { return false; };
         w.CurrentDesktop = QString::fromUtf8(c.desktop).toUpper();
+        QMap<QString, QString> settings;  // what gsettings stored, by schema and key
         w.Run = [&](const QString& program, const QStringList& args, QString* out) {
             ran << (QStringList{program} + args).join(' ');
-            if (out)
+            if (program == "gsettings" && args.at(0) == "set") settings[args.at(1) + " " + args.at(2)] = args.at(3);
+            if (program == "gsettings" && args.at(0) == "get" && out)
+                *out = "'" + settings.value(args.at(1) + " " + args.at(2)) + "'\n";
+            else if (out)
                 *out = "/backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
                        "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n";
             return true;
@@ -161,6 +169,48 @@ TEST(LinuxDesktopWallpaper, PortalFirstThenEveryToolOnAnUnknownDesktop) {
     EXPECT_EQ(ran.join(' ').toStdString(), "gsettings gsettings gsettings plasma-apply-wallpaperimage");
     w.Run = [](const QString&, const QStringList&, QString*) { return false; };
     EXPECT_FALSE(w.Apply("/x.png", WallpaperStyle::Stretch));
+}
+
+// gsettings with no dconf service to store into ends with status 0 and keeps
+// nothing: the real program runner, with a stand-in gsettings on PATH that
+// remembers or forgets.
+TEST(LinuxDesktopWallpaper, APictureGsettingsForgotIsNotSet) {
+    tbtest::TempDisc tools;
+    // It prints a value as gsettings does: in single quotes, in double
+    // quotes when the value holds a single quote.
+    const QString script = tools.WriteText("bin/gsettings", R"sh(#!/bin/sh
+here=$(dirname "$0")/..
+case "$1" in
+set) [ "$(cat "$here/mode")" = forget ] || printf '%s' "$4" > "$here/$2.$3" ;;
+get) v=$(cat "$here/$2.$3" 2>/dev/null)
+     case "$v" in *\'*) echo "\"$v\"" ;; *) echo "'$v'" ;; esac ;;
+esac
+)sh");
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(tools.Folder() + "bin:") + path);
+    const struct {
+        const char* desktop;
+        const char* mode;
+        const char* file;
+        bool set;
+    } cases[] = {
+        {"GNOME", "remember", "/pics/a b.png", true},
+        {"GNOME", "forget", "/pics/a b.png", false},
+        {"X-CINNAMON", "forget", "/pics/c.png", false},
+        {"MATE", "remember", "/pics/it's.png", true},
+        {"MATE", "forget", "/pics/it's.png", false},
+    };
+    for (const auto& c : cases) {
+        for (const QString& stored : QDir(tools.Folder()).entryList({"org.*"}, QDir::Files))
+            QFile::remove(tools.Folder() + stored);
+        tools.WriteText("mode", c.mode);
+        LinuxDesktopWallpaper w;
+        w.Portal = [](const QString&) { return false; };
+        w.CurrentDesktop = c.desktop;
+        EXPECT_EQ(w.Apply(c.file, WallpaperStyle::Stretch), c.set) << c.desktop << " " << c.mode << " " << c.file;
+    }
+    qputenv("PATH", path);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/DiscLayout.h"
 #include "app/IniFile.h"
 #include "app/StartupTrace.h"
+#include "app/ui/AppIcon.h"
 #include "app/ui/DiscWindows.h"
 #include "app/ui/Splash.h"
 #include "app/ui/tunebrook.h"
@@ -136,6 +137,7 @@ int RunProgram(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals termination;
     ApplyBuiltinSkin(app);
+    ApplyWindowIcon();
 
     // The audio layer must run on the FFmpeg libraries it was built for.
     if ((AudioLibrary::GetVersion() >> 16) != 0x0204) {

@@ -20,6 +20,7 @@
 #include "media/ui/VideoTab.h"
 #include "media/ui/VisTab.h"
 #include "media/ui/FullScreenViewer.h"
+#include "media/ui/HelpWindow.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextsTab.h"
 #include "playback/audio/AudioLibrary.h"
@@ -296,14 +297,24 @@ void TForm1::BuildMainMenu() {
     connect(mainMenu_->About, &QAction::triggered, about_, &QDialog::open);
     // Help opens the disc's own help page with the desktop's handler, when the
     // disc has one; the browse button opens the disc folder in the file manager.
-    // A desktop with no program for them says so.
-    auto open = [this](const QString& path) {
-        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    // A desktop with no program for the help page gets it in a window of our
+    // own (the web view of the performer pages); one with no file manager,
+    // or with no web view either, is told so.
+    auto sayNoProgram = [this](const QString& path) {
         ShowMessage(Text("OpenFail") + QLatin1Char('\n') + QDir::toNativeSeparators(path), false);
     };
-    auto openHelp = [this, open] {
+    auto open = [sayNoProgram](const QString& path) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) sayNoProgram(path);
+    };
+    auto openHelp = [this, sayNoProgram] {
         const QString help = session_->Layout().ProgramFolder + QStringLiteral("bin/help.htm");
-        if (QFileInfo::exists(help)) open(help);
+        if (!QFileInfo::exists(help) || QDesktopServices::openUrl(QUrl::fromLocalFile(help))) return;
+        auto* window = findChild<HelpWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!window) {
+            window = new HelpWindow(session_->Layout().ProgramFolder, this);
+            connect(window, &HelpWindow::OpenOutside, this, &TForm1::OpenWithDesktop);
+        }
+        if (!window->ShowPage(help, Text("HelpPum"))) sayNoProgram(help);
     };
     mainMenu_->Help->setEnabled(true);
     connect(mainMenu_->Help, &QAction::triggered, this, openHelp);

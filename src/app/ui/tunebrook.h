@@ -28,6 +28,7 @@ struct RecentDisc;
 class Collection;
 class DesktopWallpaper;
 enum class WallpaperStyle;
+enum class SaveKind;
 class PhotoAlbum;
 class PhotosTab;
 class TForm4;
@@ -218,10 +219,15 @@ private:
     void ApplyFavouritesLook();
     void ShowTrackInfoFor(const TPList& entry, bool playing);
     void SaveCopyOf(const TPList* entry, const QString& proposed);
-    QString AskSaveName(const QString& title, const QString& proposed, const QString& filter);
+    // Asks in the folder for `kind` (see SaveFolders.h), proposing
+    // `proposedName` there; the folder chosen is remembered for the kind.
+    QString AskSaveName(SaveKind kind, const QString& title, const QString& proposedName, const QString& filter);
     void BuildTexts();
     void ApplySongTextLook();
     void SaveTextDocument(const QTextDocument& doc, const QString& title, const QString& proposed);
+    // Prints a song text or a performer page; "print to file" proposes
+    // `name` in the texts' folder.
+    void PrintText(const QTextDocument& doc, const QString& jobName, const QString& name);
     void OpenWithDesktop(const QUrl& url);
     PhotosTab* MakePhotosTab(QWidget* parent);
     void BuildPhotos();

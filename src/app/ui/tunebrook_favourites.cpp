@@ -2,6 +2,8 @@
 // the song list and the toolbar, and "save file" of both lists.
 #include "app/ui/tunebrook.h"
 
+#include "app/ui/DialogFrame.h"
+#include "app/ui/SaveFolders.h"
 #include "collection/Collection.h"
 #include "collection/ui/SelectorBar.h"
 #include "collection/ui/SongListView.h"
@@ -12,6 +14,7 @@
 #include "settings/ui/ConfirmForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QToolButton>
 #include <utility>
@@ -29,10 +32,24 @@ TForm1::SaveNameHook& SaveHook() {
 
 void TForm1::SetSaveNameHook(SaveNameHook hook) { SaveHook() = std::move(hook); }
 
-QString TForm1::AskSaveName(const QString& title, const QString& proposed, const QString& filter) {
-    // The dialog asks before an existing file is replaced.
-    return SaveHook() ? SaveHook()(title, proposed, filter)
-                      : QFileDialog::getSaveFileName(this, title, proposed, filter);
+QString TForm1::AskSaveName(SaveKind kind, const QString& title, const QString& proposedName, const QString& filter) {
+    const QString proposed = QDir(SaveFolder(session_->Store(), kind)).filePath(proposedName);
+    QString chosen;
+    if (SaveHook()) {
+        chosen = SaveHook()(title, proposed, filter);
+    } else {
+        // The dialog asks before an existing file is replaced.
+        QFileDialog dialog(this, title, proposed, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        MakeDialogFrame(&dialog);
+        if (dialog.exec() == QDialog::Accepted) chosen = dialog.selectedFiles().value(0);
+    }
+    if (!chosen.isEmpty()) {
+        SettingsTransaction tx;
+        RememberSaveFolder(tx, kind, chosen);
+        CommitSettings(tx);
+    }
+    return chosen;
 }
 
 void TForm1::ApplyFavouritesLook() {
@@ -116,7 +133,8 @@ void TForm1::SaveCopyOf(const TPList* entry, const QString& proposed) {
         ShowMessage(Text("Warn1"), false);
         return;
     }
-    const QString target = AskSaveName(Text("SaveDlgTit"), proposed, SaveFileFilter(Text("SaveDlgFil")));
+    const QString target =
+        AskSaveName(SaveKind::Song, Text("SaveDlgTit"), proposed, SaveFileFilter(Text("SaveDlgFil")));
     if (target.isEmpty()) return;
     const QString error = CopySongFile(entry->Path, target);
     if (!error.isEmpty()) ShowMessage(Text("SaveFail") + QStringLiteral("\n%1\n%2").arg(target, error), true);

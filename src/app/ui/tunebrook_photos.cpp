@@ -3,6 +3,7 @@
 // (save, print, background colour, wallpaper).
 #include "app/ui/tunebrook.h"
 
+#include "app/ui/SaveFolders.h"
 #include "collection/Collection.h"
 #include "controls/kvColor.h"
 #include "media/PhotoAlbum.h"
@@ -13,6 +14,7 @@
 #include "media/ui/PictureView.h"
 #include "playback/PlaybackEngine.h"
 #include "settings/Options.h"
+#include "media/ui/TextView.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>
@@ -86,8 +88,15 @@ void TForm1::BuildPhotos() {
     for (QAction* print : {photosTab_->PrintItem, fullScreen_->PrintItem})
         connect(print, &QAction::triggered, this, [this] {
             QPrinter printer;
-            QPrintDialog dialog(&printer, PictureDialogParent());
-            if (dialog.exec() == QDialog::Accepted) PrintShownPicture(printer);
+            const QString name = QFileInfo(photoAlbum_->CurrentPath()).completeBaseName();
+            QString file = PrintFileFor(SaveFolder(session_->Store(), SaveKind::Picture), name);
+            if (!RunPrintDialog(printer, PictureDialogParent(), &file)) return;
+            PrintShownPicture(printer);
+            if (!file.isEmpty()) {
+                SettingsTransaction tx;
+                RememberSaveFolder(tx, SaveKind::Picture, file);
+                CommitSettings(tx);
+            }
         });
     auto chooseColour = [this] {
         const QColor c = QColorDialog::getColor(photosTab_->View->Background(), PictureDialogParent());
@@ -115,7 +124,8 @@ const QImage& TForm1::ShownPicture() const {
 
 void TForm1::SaveShownPicture() {
     if (photoAlbum_->Count() == 0 || ShownPicture().isNull()) return;
-    const QString target = AskSaveName(Text("PhotoSaveTit"), QFileInfo(photoAlbum_->CurrentPath()).fileName(),
+    const QString target = AskSaveName(SaveKind::Picture, Text("PhotoSaveTit"),
+                                       QFileInfo(photoAlbum_->CurrentPath()).fileName(),
                                        PictureSaveFilter(Text("PhotoSaveFil")));
     if (target.isEmpty()) return;
     const QString error = SavePicture(ShownPicture(), target);

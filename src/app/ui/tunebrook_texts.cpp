@@ -3,6 +3,7 @@
 // dialogs, and the text view's look from the settings.
 #include "app/ui/tunebrook.h"
 
+#include "app/ui/SaveFolders.h"
 #include "collection/Collection.h"
 #include "collection/ui/SongListView.h"
 #include "controls/kvColor.h"
@@ -19,6 +20,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QStandardPaths>
@@ -48,8 +50,9 @@ void TForm1::BuildTexts() {
     connect(t->SaveItem, &QAction::triggered, this, [this, t] {
         SaveTextDocument(*t->View->document(), Text("TextsSaveTit"), t->ProposedName());
     });
-    connect(t->PrintItem, &QAction::triggered, this,
-            [this, t] { PrintTextDocument(*t->View->document(), Text("TextsPrintJob"), this); });
+    connect(t->PrintItem, &QAction::triggered, this, [this, t] {
+        PrintText(*t->View->document(), Text("TextsPrintJob"), QFileInfo(t->ProposedName()).completeBaseName());
+    });
     connect(t->BackgroundItem, &QAction::triggered, this, [this, t] {
         const QColor c = QColorDialog::getColor(t->View->Background(), this);
         if (c.isValid()) ChangeSongTextBackground(c);
@@ -75,7 +78,7 @@ void TForm1::BuildTexts() {
         SaveTextDocument(*p->Text->document(), Text("AboutArtSaveTit"), collection_->Performers().Text());
     });
     connect(p->PrintItem, &QAction::triggered, this, [this, p] {
-        PrintTextDocument(*p->Text->document(), Text("AboutArtPrintJob"), this);
+        PrintText(*p->Text->document(), Text("AboutArtPrintJob"), collection_->Performers().Text());
     });
 }
 
@@ -129,15 +132,21 @@ void TForm1::ChangeSongTextFont(const QFont& chosen) {
 }
 
 void TForm1::SaveTextDocument(const QTextDocument& doc, const QString& title, const QString& proposed) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString chosen =
-        AskSaveName(title, QDir(documents).filePath(proposed), Text("AllFilesFil") + QStringLiteral(" (*)"));
+    const QString chosen = AskSaveName(SaveKind::Text, title, proposed, Text("AllFilesFil") + QStringLiteral(" (*)"));
     if (chosen.isEmpty()) return;
     // Saved as rich text, so ".rtf" is added whatever the name ends in.
     const QString target = chosen + QStringLiteral(".rtf");
     const QString error = SaveRtfFile(doc, target);
     if (!error.isEmpty())
         ShowMessage(Text("SaveFail") + QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(target), error), true);
+}
+
+void TForm1::PrintText(const QTextDocument& doc, const QString& jobName, const QString& name) {
+    QString file = PrintFileFor(SaveFolder(session_->Store(), SaveKind::Text), name);
+    if (!PrintTextDocument(doc, jobName, this, &file) || file.isEmpty()) return;
+    SettingsTransaction tx;
+    RememberSaveFolder(tx, SaveKind::Text, file);
+    CommitSettings(tx);
 }
 
 void TForm1::OpenWithDesktop(const QUrl& url) {

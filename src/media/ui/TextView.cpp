@@ -1,5 +1,6 @@
 #include "media/ui/TextView.h"
 
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextBlock>
@@ -124,18 +125,29 @@ QColor TextView::TextColour() const { return palette().color(QPalette::Text); }
 
 void SetPrintDialogHook(std::function<bool(QPrinter&)> hook) { PrintHook() = std::move(hook); }
 
-bool PrintTextDocument(const QTextDocument& doc, const QString& jobName, QWidget* parent) {
-    if (doc.isEmpty()) return false;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(jobName);
+bool RunPrintDialog(QPrinter& printer, QWidget* parent, QString* printFile) {
     bool accepted = false;
     if (PrintHook()) {
         accepted = PrintHook()(printer);
     } else {
         QPrintDialog dialog(&printer, parent);
+        // The file a printout to PDF is written to, named after what is
+        // printed. The printer's own output file name is left empty: setting
+        // it would choose printing to a file over the user's printer.
+        if (printFile && !printFile->isEmpty())
+            if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) name->setText(*printFile);
         accepted = dialog.exec() == QDialog::Accepted;
     }
-    if (!accepted) return false;
+    if (printFile)
+        *printFile = accepted && printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    return accepted;
+}
+
+bool PrintTextDocument(const QTextDocument& doc, const QString& jobName, QWidget* parent, QString* printFile) {
+    if (doc.isEmpty()) return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(jobName);
+    if (!RunPrintDialog(printer, parent, printFile)) return false;
     doc.print(&printer);
     return true;
 }

@@ -51,8 +51,14 @@ private:
 };
 
 // Prints `doc` as a document named `jobName` after the print dialog; true
-// when it was printed.
-bool PrintTextDocument(const QTextDocument& doc, const QString& jobName, QWidget* parent);
+// when it was printed. `printFile`, when given: the file the dialog's "print
+// to file" proposes; afterwards the file printed to, empty when it went to a
+// printer.
+bool PrintTextDocument(const QTextDocument& doc, const QString& jobName, QWidget* parent,
+                       QString* printFile = nullptr);
+// The print dialog for `printer` (or the test hook); true when accepted.
+// `printFile` as for PrintTextDocument.
+bool RunPrintDialog(QPrinter& printer, QWidget* parent, QString* printFile = nullptr);
 // Tests: called instead of the print dialog; it may set up the printer
 // (a PDF file) and returns whether to print.
 void SetPrintDialogHook(std::function<bool(QPrinter&)> hook);

@@ -1,5 +1,6 @@
 #include "playback/ui/DeleteEqPreset.h"
 
+#include "app/ui/DialogFrame.h"
 #include "i18n/LanguageTable.h"
 #include "playback/ui/StandartEqPreset.h"
 
@@ -12,6 +13,7 @@ namespace tb {
 
 TForm10::TForm10(Equaliser& eq, SettingsStore& store, const LanguageTable& table, QWidget* parent)
     : QDialog(parent), deleter_(eq, store), table_(table) {
+    MakeDialogFrame(this);
     setObjectName(QStringLiteral("DeleteEqPreset"));
     setModal(true);
     DeleteButton = new QPushButton(this);

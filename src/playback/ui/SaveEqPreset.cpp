@@ -1,5 +1,6 @@
 #include "playback/ui/SaveEqPreset.h"
 
+#include "app/ui/DialogFrame.h"
 #include "i18n/LanguageTable.h"
 #include "playback/ui/StandartEqPreset.h"
 #include "settings/ui/ConfirmForm.h"
@@ -16,6 +17,7 @@ TForm6::TForm6(Equaliser& eq, SettingsStore& store, const LanguageTable& table, 
                QWidget* parent)
     : QDialog(parent), saver_(eq, store), table_(table),
       confirm_(confirm ? confirm : new TConfirmForm(table, this)) {
+    MakeDialogFrame(this);
     setObjectName(QStringLiteral("SaveEqPreset"));
     setModal(true);
     Prompt = new QLabel(this);

@@ -1,5 +1,6 @@
 #include "playback/ui/StandartEqPreset.h"
 
+#include "app/ui/DialogFrame.h"
 #include "i18n/LanguageTable.h"
 #include "i18n/TextRole.h"
 
@@ -40,6 +41,7 @@ void PlaceBesideMainWindow(QWidget* dialog, int dx, int dxMax, int dy) {
 PresetPreviewDialog::PresetPreviewDialog(const LanguageTable& table, Texts texts, const char* objectName,
                                          QWidget* parent)
     : QDialog(parent), table_(table), texts_(texts) {
+    MakeDialogFrame(this);
     setObjectName(QString::fromLatin1(objectName));
     setModal(true);
     KeepButton = new QPushButton(this);

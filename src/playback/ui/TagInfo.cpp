@@ -1,5 +1,6 @@
 #include "playback/ui/TagInfo.h"
 
+#include "app/ui/DialogFrame.h"
 #include "i18n/LanguageTable.h"
 
 #include <QFormLayout>
@@ -24,6 +25,7 @@ QLineEdit* ReadOnlyField(QWidget* parent) {
 }  // namespace
 
 TForm3::TForm3(const LanguageTable& table, QWidget* parent) : QDialog(parent), table_(table) {
+    MakeDialogFrame(this);
     setObjectName(QStringLiteral("TagInfo"));
     setModal(true);
     PathEdit = ReadOnlyField(this);

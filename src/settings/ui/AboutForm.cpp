@@ -1,5 +1,6 @@
 #include "settings/ui/AboutForm.h"
 
+#include "app/ui/DialogFrame.h"
 #include "i18n/LanguageMenu.h"
 #include "settings/AboutInfo.h"
 
@@ -131,7 +132,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e) {
 
 TForm2::TForm2(const LanguageState& language, QWidget* parent) : QDialog(parent), language_(language) {
     setFixedSize(333, 220);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    MakeDialogFrame(this);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x66, 0x66, 0x66));

@@ -1,5 +1,6 @@
 #include "settings/ui/ConfirmForm.h"
 
+#include "app/ui/DialogFrame.h"
 #include "i18n/LanguageTable.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ namespace tb {
 TConfirmForm::TConfirmForm(const LanguageTable& table, QWidget* parent) : QDialog(parent), table_(table) {
     setObjectName(QStringLiteral("ConfirmForm"));
     setModal(true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    MakeDialogFrame(this);
     Question = new QLabel(this);
     Question->setWordWrap(true);
     Question->setMinimumWidth(300);

@@ -1,5 +1,6 @@
 #include "settings/ui/Options.h"
 
+#include "app/ui/DialogFrame.h"
 #include "app/DiscLayout.h"
 #include "controls/kvColor.h"
 #include "controls/kvShapeBtn.h"
@@ -64,6 +65,7 @@ void TForm9::SetColourChooser(ColourChooser chooser) { Chooser() = std::move(cho
 TForm9::TForm9(UserSettings& settings, SettingsStore& store, const DiscLayout& layout,
                const LanguageTable& language, QWidget* parent)
     : QDialog(parent), settings_(settings), store_(store), layout_(layout), language_(language) {
+    MakeDialogFrame(this);
     setWindowModality(Qt::WindowModal);
     // The designed size; a language whose captions are longer widens it (the
     // layout's minimum size holds).

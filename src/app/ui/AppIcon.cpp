@@ -1,0 +1,31 @@
+#include "app/ui/AppIcon.h"
+
+#include <QApplication>
+#include <mutex>
+
+// Resources compiled into a static library are registered only when asked;
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void RegisterIconResources() {
+    static std::once_flag once;
+    std::call_once(once, [] { Q_INIT_RESOURCE(appicon); });
+}
+
+namespace tb {
+
+QIcon BuiltinProgramIcon() {
+    RegisterIconResources();
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/appicon/%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QIcon ProgramIcon() {
+    return QIcon::fromTheme(QStringLiteral("tunebrook"), BuiltinProgramIcon());
+}
+
+void ApplyWindowIcon() {
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+}  // namespace tb
