@@ -74,6 +74,10 @@ QStringList DesktopLanguages() {
         if (ui == QLatin1String("C") || ui == QLatin1String("POSIX")) code = QStringLiteral("en");
         if (!code.isEmpty() && !codes.contains(code)) codes.append(code);
     }
+    // A desktop in a language no file serves reads English sooner than the
+    // built-in Russian.
+    if (!codes.contains(QStringLiteral("ru")) && !codes.contains(QStringLiteral("en")))
+        codes.append(QStringLiteral("en"));
     return codes;
 }
 

@@ -39,7 +39,8 @@ QString LanguageNameOfFile(const QString& fileName);
 
 // The desktop's languages as lower-case ISO 639 codes, most wanted first,
 // from QLocale::system() (LANGUAGE, LC_ALL, LC_MESSAGES, LANG). The C and
-// POSIX locales, which carry no language, count as English.
+// POSIX locales, which carry no language, count as English; a desktop
+// that wants neither Russian nor English also takes English after its own.
 QStringList DesktopLanguages();
 
 // The ISO 639 code (lower case) of the language a language file's name

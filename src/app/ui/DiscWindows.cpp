@@ -6,6 +6,8 @@
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
 #include "external/DesktopArgument.h"
+#include "i18n/BuiltinLanguage.h"
+#include "i18n/LanguageChoice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +37,15 @@ QString WithoutSlash(QString path) {
 }
 
 }  // namespace
+
+LanguageTable DesktopLanguageTable() {
+    const QString folder = InstalledLanguagesFolder();
+    const QString name = LanguageForLocale({folder}, DesktopLanguages());
+    LanguageTable table;
+    if (!name.isEmpty() && table.LoadFromFile(FindLanguageFile(folder, name + QStringLiteral(".lng"))))
+        return table;
+    return BuiltinLanguageTable();
+}
 
 QString DiscGuidePath() {
     const QString installed =

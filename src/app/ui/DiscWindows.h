@@ -80,6 +80,10 @@ private:
     std::unique_ptr<StartPage> page_;
 };
 
+// The language of the start page: the installed file that serves the
+// desktop's language, else the built-in table.
+LanguageTable DesktopLanguageTable();
+
 // Where the guide to making a disc is: the installed copy when there is
 // one, else its place in the sources.
 QString DiscGuidePath();

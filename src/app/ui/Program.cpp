@@ -153,6 +153,7 @@ int RunProgram(int argc, char** argv) {
     RecentDiscs recent;
     MountedVolumes volumes;
     DiscWindows windows(recent, volumes);
+    windows.SetStartLanguage(DesktopLanguageTable());
     windows.SetWindowFactory([](const QString& folder) {
         SettingsStore store;
         TSplashForm splash(SplashCaptionFor(folder, store));
