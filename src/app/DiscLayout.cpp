@@ -54,9 +54,9 @@ QString UserDataFolder() {
     QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString folder = base + QStringLiteral("/Tunebrook/");
-    QDir().mkpath(folder);  // a failure shows later as favourites that cannot be saved
-    return folder;
+    // Not made here: whatever writes into it makes it first, so that a disc
+    // only read (tunebrook-disc list, check) leaves no folder behind.
+    return base + QStringLiteral("/Tunebrook/");
 }
 
 namespace {

@@ -81,7 +81,8 @@ QString NormaliseProgramFolder(const QString& folder);
 void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
                     DiscLayout& layout, IniFile& ini);
 
-// $XDG_DATA_HOME/Tunebrook/ (~/.local/share when unset), created when missing.
+// $XDG_DATA_HOME/Tunebrook/ (~/.local/share when unset). It is not created
+// here: what writes into it creates it first.
 QString UserDataFolder();
 
 // A colour, font or option value: the settings store's value when present,
