@@ -887,7 +887,7 @@ int Play(const Arguments& parsed) {
 
 // The hidden "__names DISC [PERFORMER]" of the shell completions: the
 // performer names of DISC, or the album names of PERFORMER (matched as
-// --performer matches; the first performer when none is given), each ended
+// --performer matches; the first performer when it is ""), each ended
 // by a NUL byte so that any name survives. Nothing is said on failure.
 int Names(const QStringList& args) {
     if (args.isEmpty() || args.size() > 2) return kUsage;
@@ -898,8 +898,8 @@ int Names(const QStringList& args) {
     const QStringList performers = s.Scanner().ScanPerformers();
     QStringList names = performers;
     if (args.size() == 2) {
-        const int p = Match(performers, args.at(1));
-        if (p < 0) return kNotFound;
+        const int p = args.at(1).isEmpty() ? 0 : Match(performers, args.at(1));
+        if (p < 0 || p >= performers.size()) return kNotFound;
         names = s.Scanner().ScanAlbums(performers.at(p));
     }
     for (const QString& name : names) {
