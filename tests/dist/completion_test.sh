@@ -6,8 +6,8 @@
 #
 #   completion_test.sh PROGRAM COMPLETION_DIR
 set -uo pipefail
-program=$1
-dir=$2
+program=$(realpath -- "$1")
+dir=$(realpath -- "$2")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failed=0
@@ -62,13 +62,15 @@ expect list "$quoted_disc" --album "" :: One
 expect list --performer Alpha "$quoted_disc" --album "" :: One
 expect list "$scratch/nowhere" --performer "" ::
 
-# The other shells load their scripts without an error.
+# zsh reads its script without an error; fish completes the names too.
 if command -v zsh >/dev/null; then
-    zsh -fc "autoload -Uz compinit && compinit -u -d $scratch/zcomp && fpath=($dir \$fpath) && source $dir/_tunebrook-disc" ||
-        { echo "FAIL: zsh cannot load _tunebrook-disc" >&2; failed=1; }
+    zsh -n "$dir/_tunebrook-disc" || { echo "FAIL: zsh cannot read _tunebrook-disc" >&2; failed=1; }
 fi
 if command -v fish >/dev/null; then
-    fish -n "$dir/tunebrook-disc.fish" || { echo "FAIL: fish cannot read tunebrook-disc.fish" >&2; failed=1; }
+    got=$(cd "$scratch" && PATH="$(dirname "$program"):$PATH" fish -c \
+        "source $(printf '%q' "$dir/tunebrook-disc.fish"); complete -C 'tunebrook-disc play My\\ Disc --performer \"Big Band\" --album '" |
+        cut -f1 | sort | tr '\n' '|')
+    [[ $got == "Live at 'The Hall'|Studio|" ]] || { echo "FAIL: fish completes the albums as [$got]" >&2; failed=1; }
 fi
 
 [[ $failed == 0 ]] && echo "bash completion: all cases pass"

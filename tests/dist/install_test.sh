@@ -41,6 +41,9 @@ files=(
   share/icons/hicolor/scalable/apps/tunebrook.svg
   share/man/man1/tunebrook.1.gz
   share/man/man1/tunebrook-disc.1.gz
+  share/bash-completion/completions/tunebrook-disc
+  share/zsh/vendor-completions/_tunebrook-disc
+  share/fish/vendor_completions.d/tunebrook-disc.fish
 )
 for size in 16 22 24 32 48 64 128 256 512; do
   files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
@@ -69,4 +72,13 @@ done
 
 # The installed command-line program runs from where it was put.
 "$prefix/bin/tunebrook-disc" --help | grep -q 'Usage: tunebrook-disc' || fail "tunebrook-disc --help"
+# The installed bash completion is found by its name, as bash-completion
+# loads it, and completes the commands.
+(
+  # shellcheck source=/dev/null
+  source "$prefix/share/bash-completion/completions/tunebrook-disc"
+  COMP_WORDS=(tunebrook-disc pl); COMP_CWORD=1
+  _tunebrook_disc tunebrook-disc pl tunebrook-disc
+  [ "${COMPREPLY[*]}" = play ]
+) || fail "the installed bash completion"
 echo "$mode: ${#files[@]} files checked"
