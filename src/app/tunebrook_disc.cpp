@@ -857,6 +857,7 @@ int Play(const Arguments& parsed) {
     engine.SetTimerDriven(false);
     QObject::connect(&engine, &PlaybackEngine::SongStarted, [&](int row, bool) {
         if (const TPList* e = lists.EntryAt(row)) Out(EntryLine(sel.disc, *e) + '\n');
+        std::fflush(stdout);   // as the song starts, also into a pipe
     });
     s.PlayRow = 0;
     StopOnSignals stop;
@@ -951,7 +952,7 @@ int Run(QStringList args) {
         return kOk;
     }
     if (first == "help") {
-        if (args.isEmpty()) {
+        if (args.isEmpty() || args == QStringList{QStringLiteral("help")}) {
             Out(kMainHelp);
             return kOk;
         }
