@@ -50,13 +50,20 @@ QString NormaliseProgramFolder(const QString& folder) {
     return abs;
 }
 
+namespace {
+bool makeUserDataFolder = true;
+}  // namespace
+
+void MakeUserDataFolder(bool make) { makeUserDataFolder = make; }
+
 QString UserDataFolder() {
     QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
-    // Not made here: whatever writes into it makes it first, so that a disc
-    // only read (tunebrook-disc list, check) leaves no folder behind.
-    return base + QStringLiteral("/Tunebrook/");
+    const QString folder = base + QStringLiteral("/Tunebrook/");
+    if (makeUserDataFolder)
+        QDir().mkpath(folder);  // a failure shows later as favourites that cannot be saved
+    return folder;
 }
 
 namespace {

@@ -984,6 +984,7 @@ int Run(QStringList args) {
 
 int main(int argc, char** argv) {
     tb::KeepLargeBlocksMapped();
+    tb::MakeUserDataFolder(false);   // reading a disc leaves nothing in the user's folders
     int rc = 0;
     {
         QCoreApplication app(argc, argv);

@@ -33,6 +33,7 @@ TEST(DiscLayout, DefaultsWithoutConfigIni) {
     EXPECT_EQ(d.SkinName, "nil");
     EXPECT_EQ(d.OptionsKey(), "software\\Tunebrook\\Музыкальная коллекция\\Options");
     EXPECT_TRUE(d.UserDataFolder.endsWith("/Tunebrook/"));
+    EXPECT_TRUE(QDir(d.UserDataFolder).exists());
 }
 
 TEST(DiscLayout, ReadsEverySectionOfConfigIni) {
