@@ -18,8 +18,8 @@ mkdir -p "$disc/Sounds/Big Band/Live at 'The Hall'" "$disc/Sounds/Big Band/Studi
 
 # shellcheck source=/dev/null
 source "$dir/tunebrook-disc.bash"
-spec=$(complete -p tunebrook-disc) || { echo "FAIL: no completion for tunebrook-disc" >&2; exit 1; }
-function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$spec")
+registered=$(complete -p tunebrook-disc) || { echo "FAIL: no completion for tunebrook-disc" >&2; exit 1; }
+function=$(sed -n 's/.*-F \([^ ]*\) .*/\1/p' <<<"$registered")
 
 # expect WORD... :: EXPECTED...: completes the last WORD (as bash splits the
 # line) and wants exactly EXPECTED, in any order.
