@@ -50,12 +50,19 @@ QString NormaliseProgramFolder(const QString& folder) {
     return abs;
 }
 
+namespace {
+bool makeUserDataFolder = true;
+}  // namespace
+
+void MakeUserDataFolder(bool make) { makeUserDataFolder = make; }
+
 QString UserDataFolder() {
     QString base = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
     if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/share");
     const QString folder = base + QStringLiteral("/Tunebrook/");
-    QDir().mkpath(folder);  // a failure shows later as favourites that cannot be saved
+    if (makeUserDataFolder)
+        QDir().mkpath(folder);  // a failure shows later as favourites that cannot be saved
     return folder;
 }
 

@@ -93,6 +93,10 @@ void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
 
 // $XDG_DATA_HOME/Tunebrook/ (~/.local/share when unset), created when missing.
 QString UserDataFolder();
+// Whether UserDataFolder() creates the folder (the default). A program that
+// only reads a disc (tunebrook-disc) turns it off, so that it leaves nothing
+// behind; whatever writes into the folder creates it first anyway.
+void MakeUserDataFolder(bool make);
 
 // A colour, font or option value: the settings store's value when present,
 // else the same-named Config.ini key when present (a value that is not a

@@ -4,6 +4,8 @@
 //                  [--no-tags] [--no-lengths] [--json]
 //   tunebrook-disc check DISC
 //   tunebrook-disc favourites DISC [--performer NAME] [--json]
+//   tunebrook-disc play DISC [list options] [--eq BARS] [--out FILE.wav]
+//   tunebrook-disc help [COMMAND] | --help | --version
 //
 // The commands read the disc through the same code as the player: the same
 // folder order, CUE rules, titles, lengths and numbering, and the same
@@ -31,18 +33,19 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace {
 
 using namespace tb;
 
+// The exit codes, as the main help and the man page list them.
 enum Exit { kOk = 0, kProblems = 1, kUsage = 2, kNoDisc = 3, kNotFound = 4, kWriteFailed = 5 };
 
 // /dev/null, /dev/full: a place that swallows the rendered sound (or fails
@@ -52,23 +55,38 @@ bool IsCharacterDevice(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
+// The main help. The man page (dist/tunebrook-disc.1) is checked against this
+// text and the commands' help: every command, option and exit code of one is
+// in the other.
 const char* const kMainHelp =
     "Usage: tunebrook-disc COMMAND DISC [OPTIONS]\n"
+    "       tunebrook-disc help [COMMAND]\n"
+    "       tunebrook-disc --help | --version\n"
     "\n"
     "Shows a Tunebrook disc's music collection exactly as the player reads it.\n"
     "DISC is the folder holding Config.ini and the folders it names.\n"
     "\n"
     "Commands:\n"
-    "  list    print a song list (one album, all albums of a performer, or the whole disc)\n"
-    "  check   report what the player will not show, or will show wrongly\n"
+    "  list        print a song list (one album, all albums of a performer, or the whole disc)\n"
+    "  check       report what the player will not show, or will show wrongly\n"
     "  favourites  print the common or a performer's favourites as the player loads them\n"
-    "  play    play a song list through the sound card, or render it into a WAV file\n"
+    "  play        play a song list through the sound card, or render it into a WAV file\n"
+    "  help        print the help of a command (the same as COMMAND --help)\n"
     "\n"
-    "Run 'tunebrook-disc COMMAND --help' for the options of a command.\n"
+    "  --help      print this help\n"
+    "  --version   print the program's name and version\n"
     "\n"
-    "Exit codes: 0 success, 1 check found problems, 2 bad usage,\n"
-    "3 the disc folder is missing or unreadable, 4 no such performer or album,\n"
-    "5 play --out could not write its file.\n";
+    "An option's value follows it as the next argument or after \"=\"\n"
+    "(--performer NAME or --performer=NAME). \"--\" ends the options: what\n"
+    "follows is the DISC folder even when it begins with \"-\".\n"
+    "Run 'tunebrook-disc help COMMAND' for the options of a command.\n"
+    "\n"
+    "Exit codes: 0 success, 1 check found problems or favourites could not read\n"
+    "the favourites file, 2 bad usage, 3 the disc folder is missing or unreadable,\n"
+    "4 no such performer or album, 5 play could not write its output (the --out\n"
+    "file, or the sound card). Every failure says why on standard error.\n"
+    "play stopped by Ctrl+C (SIGINT) or SIGTERM closes its output and ends by\n"
+    "that signal (the shell shows 130 or 143).\n";
 
 const char* const kPlayHelp =
     "Usage: tunebrook-disc play DISC [list options] [--eq \"15|15|...|\"] [--out FILE.wav]\n"
@@ -78,7 +96,12 @@ const char* const kPlayHelp =
     "\n"
     "  --eq BARS     the ten equaliser sliders as a bar list (0..30, 15 = flat), switched on\n"
     "  --out FILE    render what would be heard into FILE (WAV, 44.1 kHz, 32-bit float)\n"
-    "                as fast as the machine allows instead of playing it\n";
+    "                as fast as the machine allows instead of playing it\n"
+    "\n"
+    "Exits with 5 when FILE cannot be written (a folder that cannot be written, a\n"
+    "full disc, a FIFO or a folder named as FILE) or no sound output can be\n"
+    "opened. Ctrl+C (SIGINT) or SIGTERM stops it cleanly: FILE keeps what was\n"
+    "rendered, and the program ends by that signal.\n";
 
 const char* const kListHelp =
     "Usage: tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]\n"
@@ -92,12 +115,22 @@ const char* const kListHelp =
     "  --whole-disc      every album of the disc, in order\n"
     "  --no-tags         titles from file names instead of tags\n"
     "  --no-lengths      do not read lengths (the last CUE track then ends at -1)\n"
-    "  --json            one JSON object: {\"entries\": [...], \"totalMs\", \"totalText\"};\n"
-    "                    each entry has number, title, duration, path (relative to DISC),\n"
-    "                    enabled, isCue, cueStart, cueEnd, cueSheet, performer, textPath\n"
+    "  --json            one JSON object: {\"entries\": [...], \"totalMs\", \"totalText\",\n"
+    "                    \"passedOver\": [...]}; each entry has number, title, duration,\n"
+    "                    path (relative to DISC), enabled, isCue, cueStart, cueEnd,\n"
+    "                    cueSheet, performer, textPath\n"
     "\n"
     "Names are matched exactly, or else without regard to letter case.\n"
-    "Without --no-tags and --no-lengths the disc's Config.ini decides, as in the player.\n";
+    "Without --no-tags and --no-lengths the disc's Config.ini decides, as in the player.\n"
+    "\n"
+    "What the player passes over is said on standard error: files that cannot be\n"
+    "opened, sheets that cannot be read, and names that are not valid UTF-8 (shown\n"
+    "with their bytes escaped). In the JSON, \"passedOver\" holds one {\"path\",\n"
+    "\"reason\"} for each, reason \"cannot-open\", \"sheet-unreadable\",\n"
+    "\"sheet-bad-time\" or \"name-not-utf8\". The path of a name-not-utf8 has every\n"
+    "byte outside printable ASCII, and every backslash, written as \\xHH (two\n"
+    "lower-case hex digits): \"Sounds/P/A/Caf\\\\xe9.mp3\" in JSON is the bytes\n"
+    "Sounds/P/A/Caf, 0xE9, .mp3.\n";
 
 const char* const kCheckHelp =
     "Usage: tunebrook-disc check DISC\n"
@@ -132,6 +165,9 @@ const char* const kFavouritesHelp =
     "version) are reported on standard error; they stay in the file. A favourites\n"
     "file that is there but cannot be read (not a regular file, larger than 64 MB)\n"
     "is reported, and the command exits with 1.\n";
+
+// Every message of the program goes out through Out (standard output) and
+// Err (standard error, after the program's name).
 
 // Text for the terminal: control characters from tags, sheets and file names
 // (an escape sequence would drive the terminal) become U+FFFD; the line
@@ -171,12 +207,15 @@ void ChooseMessageLanguage(const DiscLayout* layout) {
 QString Msg(const char* key, const char* english) {
     return gMessages.LookUpTextOr(QLatin1String(key), QString::fromUtf8(english));
 }
-void Err(const QString& s) { std::fputs(Printable("tunebrook-disc: " + s).append('\n').constData(), stderr); }
+bool quietErrors = false;   // for the completion helper
+void Err(const QString& s) {
+    if (!quietErrors) std::fputs(Printable("tunebrook-disc: " + s).append('\n').constData(), stderr);
+}
 
-// The disc, read as the player reads it, with a settings store of its own so
-// that nothing of the user's settings changes the result.
+// The disc, read as the player reads it, with an empty settings store (no
+// file: nothing is read or written) so that nothing of the user's settings
+// changes the result and nothing is left behind.
 struct Disc {
-    QTemporaryDir home;
     std::unique_ptr<Session> session;
     QString folder;   // absolute, ends in "/"
     AppliedLanguage language;
@@ -197,7 +236,7 @@ int OpenDisc(const QString& arg, Disc& disc) {
         return kNoDisc;
     }
     disc.folder = NormaliseProgramFolder(fi.absoluteFilePath());
-    disc.session = std::make_unique<Session>(disc.folder, disc.home.filePath(QStringLiteral("settings.json")));
+    disc.session = std::make_unique<Session>(disc.folder, QString());
     disc.session->DesktopLanguage = false;
     disc.session->Load();
     ChooseMessageLanguage(&disc.session->Layout());
@@ -256,6 +295,7 @@ struct Selection {
     Disc disc;
     QString listKind, shownPerformer, shownAlbum;
     bool json = false;
+    QList<AlbumSource> sources;
     BuildResult result;
 };
 
@@ -270,31 +310,51 @@ struct Arguments {
     QString Value(const char* option) const { return values.value(option); }
 };
 
-// Parses `args` of `command`. Returns kOk, or kUsage after saying what is wrong.
+// Parses `args` of `command`. An option's value is the next argument or
+// follows "=" (--performer=NAME); "--" ends the options, so what follows it
+// is taken as the DISC folder even when it begins with "-". Returns kOk, or
+// kUsage after saying what is wrong.
 int Parse(const QStringList& args, const QString& command, const QStringList& valued, const QStringList& flags,
           Arguments& out) {
-    const QString seeHelp = " (see tunebrook-disc " + command + " --help)";
+    const QString seeHelp = " (see tunebrook-disc help " + command + ")";
+    bool optionsEnded = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        if (a == "--help" || a == "-h") {
+        const bool isOption = !optionsEnded && a.startsWith(QLatin1Char('-')) && a.size() > 1;
+        if (isOption && a == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (isOption && (a == "--help" || a == "-h")) {
             out.help = true;
             return kOk;
         }
-        if (valued.contains(a)) {
-            if (i + 1 >= args.size()) {
-                Err(a + " needs a value");
+        if (isOption) {
+            const qsizetype eq = a.startsWith(QLatin1String("--")) ? a.indexOf(QLatin1Char('=')) : -1;
+            const QString name = eq < 0 ? a : a.left(eq);
+            if (valued.contains(name)) {
+                if (eq >= 0) {
+                    out.values.insert(name, a.mid(eq + 1));
+                } else if (i + 1 < args.size()) {
+                    out.values.insert(name, args.at(++i));
+                } else {
+                    Err(name + " needs a value" + seeHelp);
+                    return kUsage;
+                }
+            } else if (flags.contains(name)) {
+                if (eq >= 0) {
+                    Err(name + " takes no value" + seeHelp);
+                    return kUsage;
+                }
+                out.flags.insert(name);
+            } else {
+                Err("unknown option " + name + seeHelp);
                 return kUsage;
             }
-            out.values.insert(a, args.at(++i));
-        } else if (flags.contains(a)) {
-            out.flags.insert(a);
-        } else if (a.startsWith("-")) {
-            Err("unknown option " + a + seeHelp);
-            return kUsage;
         } else if (out.disc.isEmpty()) {
             out.disc = a;
         } else {
-            Err("one disc only: " + a);
+            Err("one disc only: " + a + seeHelp);
             return kUsage;
         }
     }
@@ -371,17 +431,75 @@ int Select(const Arguments& args, Selection& sel) {
             sources.append(AlbumSource{shownPerformer, shownAlbum, false});
         }
     }
+    sel.sources = sources;
     sel.result = BuildSongList(options, sources);
     return kOk;
 }
 
-int List(const QStringList& args) {
-    Arguments parsed;
-    if (const int rc = Parse(args, "list", kSelectValued, kSelectFlags, parsed); rc != kOk) return rc;
-    if (parsed.help) {
-        Out(kListHelp);
-        return kOk;
+// Bytes as the escaped form of names that are not valid UTF-8 (as
+// UndecodableNames gives them): printable ASCII stays, every other byte and
+// the backslash become \xHH.
+QString EscapedBytes(const QByteArray& raw) {
+    QString escaped;
+    for (const char c : raw) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f && u != '\\') escaped += QLatin1Char(c);
+        else escaped += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
     }
+    return escaped;
+}
+
+// Something the list leaves out, with why.
+struct PassedOver {
+    QString textPath;   // relative to the disc, as check prints it
+    QString jsonPath;   // the same; for "name-not-utf8" wholly in the escaped form
+    QString reason;     // a fixed word for the JSON
+    QString why;        // for the terminal
+};
+
+// What the selection's list leaves out: what the build could not use, and
+// the names in the folders it walked that are not valid UTF-8 (the player
+// cannot open them, so they are missing from the list without a word).
+QList<PassedOver> PassedOverIn(const Selection& sel) {
+    const Disc& disc = sel.disc;
+    const Session& s = *disc.session;
+    QList<PassedOver> passed;
+    for (const BuildProblem& p : sel.result.Problems) {
+        const QString reason = p.What == BuildProblem::Unopenable        ? QStringLiteral("cannot-open")
+                               : p.What == BuildProblem::UnreadableSheet ? QStringLiteral("sheet-unreadable")
+                                                                         : QStringLiteral("sheet-bad-time");
+        const QString why = (p.What == BuildProblem::Unopenable ? QStringLiteral("cannot be opened")
+                                                                 : QStringLiteral("sheet cannot be read")) +
+                            (p.Why.isEmpty() ? QString() : QStringLiteral(": ") + p.Why);
+        const QString path = Relative(disc, p.Path);
+        passed.append(PassedOver{path, path, reason, why});
+    }
+    const QString music = s.Layout().MusicPath();
+    QStringList folders;
+    if (sel.listKind == QLatin1String("disc")) folders.append(music);
+    if (sel.listKind != QLatin1String("album") && sel.listKind != QLatin1String("disc"))
+        folders.append(JoinPath(music, sel.shownPerformer));
+    for (const AlbumSource& src : sel.sources) {
+        if (sel.listKind == QLatin1String("disc")) {
+            const QString performer = JoinPath(music, src.Performer);
+            if (!folders.contains(performer)) folders.append(performer);
+        }
+        folders.append(JoinPath(music, src.Performer + '/' + src.Album));
+    }
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder).isDir()) continue;
+        for (const QString& name : UndecodableNames(folder)) {
+            const QString relativeFolder = Relative(disc, folder.endsWith('/') ? folder : folder + '/');
+            passed.append(PassedOver{relativeFolder + name, EscapedBytes(relativeFolder.toUtf8()) + name,
+                                     QStringLiteral("name-not-utf8"),
+                                     QStringLiteral("the name is not valid UTF-8: the player cannot open it; "
+                                                    "rename it")});
+        }
+    }
+    return passed;
+}
+
+int List(const Arguments& parsed) {
     Selection sel;
     if (const int rc = Select(parsed, sel); rc != kOk) return rc;
     const Disc& disc = sel.disc;
@@ -393,10 +511,14 @@ int List(const QStringList& args) {
     const QString& shownAlbum = sel.shownAlbum;
     const QString totalText = s.TotalTimeText(r.TotalMs);
 
+    const QList<PassedOver> passed = PassedOverIn(sel);
     if (json) {
         QJsonArray entries;
         for (const TPList& e : r.Entries) entries.append(EntryJson(disc, e));
+        QJsonArray passedOver;
+        for (const PassedOver& p : passed) passedOver.append(QJsonObject{{"path", p.jsonPath}, {"reason", p.reason}});
         QJsonObject root;
+        root["passedOver"] = passedOver;
         root["list"] = listKind;
         root["performerItem"] = shownPerformer;
         root["albumItem"] = shownAlbum;
@@ -409,24 +531,13 @@ int List(const QStringList& args) {
     Out(QStringLiteral("%1 / %2\n").arg(shownPerformer, shownAlbum));
     for (const TPList& e : r.Entries) Out(EntryLine(disc, e) + '\n');
     Out(totalText + '\n');
-    for (const BuildProblem& p : r.Problems)
-        Err(Msg("DiscPassedOver", "passed over %1 (%2)")
-                .arg(Relative(disc, p.Path),
-                     (p.What == BuildProblem::Unopenable ? Msg("DiscUnopenable", "cannot be opened")
-                                                         : Msg("DiscSheetUnreadable", "sheet cannot be read")) +
-                         (p.Why.isEmpty() ? QString() : QStringLiteral(": ") + p.Why)));
+    for (const PassedOver& p : passed) Err(Msg("DiscPassedOver", "passed over %1 (%2)").arg(p.textPath, p.why));
     return kOk;
 }
 
 // ---- favourites ---------------------------------------------------------------
 
-int Favourites(const QStringList& args) {
-    Arguments parsed;
-    if (const int rc = Parse(args, "favourites", {"--performer"}, {"--json"}, parsed); rc != kOk) return rc;
-    if (parsed.help) {
-        Out(kFavouritesHelp);
-        return kOk;
-    }
+int Favourites(const Arguments& parsed) {
     const QString discArg = parsed.disc, performer = parsed.Value("--performer");
     const bool havePerformer = parsed.Has("--performer"), json = parsed.Has("--json");
     Disc disc;
@@ -622,13 +733,7 @@ void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, c
     else CheckCueTimes(layout, folder, files, where, report);
 }
 
-int Check(const QStringList& args) {
-    Arguments parsed;
-    if (const int rc = Parse(args, "check", {}, {}, parsed); rc != kOk) return rc;
-    if (parsed.help) {
-        Out(kCheckHelp);
-        return kOk;
-    }
+int Check(const Arguments& parsed) {
     const QString discArg = parsed.disc;
     Disc disc;
     if (const int rc = OpenDisc(discArg, disc); rc != kOk) return rc;
@@ -706,19 +811,37 @@ int Check(const QStringList& args) {
     return report.count == 0 ? kOk : kProblems;
 }
 
-}  // namespace
-
 // ---- play ----------------------------------------------------------------------
 
-int Play(const QStringList& args) {
-    Arguments parsed;
-    if (const int rc = Parse(args, "play", kSelectValued + QStringList{"--eq", "--out"}, kSelectFlags, parsed);
-        rc != kOk)
-        return rc;
-    if (parsed.help) {
-        Out(kPlayHelp);
-        return kOk;
+// Ctrl+C (SIGINT) and SIGTERM while playing: the handler only notes the
+// signal; the play loop then stops, the output is closed (a WAV file keeps a
+// valid header for what was rendered) and main ends the program by the same
+// signal, as a shell expects of a program that was interrupted.
+class StopOnSignals {
+public:
+    StopOnSignals() {
+        caught_ = 0;
+        struct sigaction sa {};
+        sa.sa_handler = &StopOnSignals::Note;
+        sigemptyset(&sa.sa_mask);
+        for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &sa, &old_[i]);
     }
+    ~StopOnSignals() {
+        for (int i = 0; i < 2; ++i) ::sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+    // The signal caught, or 0.
+    static int Caught() { return caught_; }
+
+private:
+    static void Note(int signal) { caught_ = signal; }
+    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+    static inline volatile std::sig_atomic_t caught_ = 0;
+    struct sigaction old_[2] {};
+};
+
+int Play(const Arguments& parsed) {
     const bool haveEq = parsed.Has("--eq"), haveOut = parsed.Has("--out");
     const QString eqBars = parsed.Value("--eq"), outPath = parsed.Value("--out");
     // Only a regular file (or a new one) takes the sound, or a character
@@ -753,7 +876,7 @@ int Play(const QStringList& args) {
     }
     if (!opened) {
         Err(Msg("DiscNoSoundOutput", "no sound output could be opened"));
-        return kNoDisc;
+        return kWriteFailed;
     }
     Collection collection(s);
     SongLists& lists = collection.Lists();
@@ -763,11 +886,13 @@ int Play(const QStringList& args) {
     engine.SetTimerDriven(false);
     QObject::connect(&engine, &PlaybackEngine::SongStarted, [&](int row, bool) {
         if (const TPList* e = lists.EntryAt(row)) Out(EntryLine(sel.disc, *e) + '\n');
+        std::fflush(stdout);   // as the song starts, also into a pipe
     });
     s.PlayRow = 0;
+    StopOnSignals stop;
     engine.PlayCurrent();
     // The player's 100 ms tick, against the file output's clock or real time.
-    while (engine.TickRunning()) {
+    while (engine.TickRunning() && !StopOnSignals::Caught()) {
         if (haveOut) {
             AudioLibrary::Render(4410);
             if (AudioLibrary::FileOutputError()) break;   // nothing more can be written
@@ -784,28 +909,124 @@ int Play(const QStringList& args) {
         Err(Msg("DiscCannotWrite", "cannot write %1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(error))));
         return kWriteFailed;
     }
+    if (const int signal = StopOnSignals::Caught()) return -signal;
     return kOk;
 }
 
-int main(int argc, char** argv) {
-    tb::KeepLargeBlocksMapped();
-    QCoreApplication app(argc, argv);
-    ChooseMessageLanguage(nullptr);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+// ---- completion ----------------------------------------------------------------
+
+// The hidden "__names DISC [PERFORMER]" of the shell completions: the
+// performer names of DISC, or the album names of PERFORMER (matched as
+// --performer matches; the first performer when it is ""), each ended
+// by a NUL byte so that any name survives. Nothing is said on failure.
+int Names(const QStringList& args) {
+    if (args.isEmpty() || args.size() > 2) return kUsage;
+    Disc disc;
+    quietErrors = true;   // the completion must never write on the command line
+    if (const int rc = OpenDisc(args.at(0), disc); rc != kOk) return rc;
+    Session& s = *disc.session;
+    const QStringList performers = s.Scanner().ScanPerformers();
+    QStringList names = performers;
+    if (args.size() == 2) {
+        const int p = args.at(1).isEmpty() ? 0 : Match(performers, args.at(1));
+        if (p < 0 || p >= performers.size()) return kNotFound;
+        names = s.Scanner().ScanAlbums(performers.at(p));
+    }
+    for (const QString& name : names) {
+        const QByteArray bytes = name.toUtf8();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()) + 1, stdout);   // with its NUL
+    }
+    return kOk;
+}
+
+// ---- the commands ----------------------------------------------------------------
+
+struct Command {
+    const char* name;
+    const char* help;
+    QStringList valued, flags;
+    int (*run)(const Arguments&);
+};
+
+const QList<Command>& Commands() {
+    static const QList<Command> commands{
+        {"list", kListHelp, kSelectValued, kSelectFlags, &List},
+        {"check", kCheckHelp, {}, {}, &Check},
+        {"favourites", kFavouritesHelp, {"--performer"}, {"--json"}, &Favourites},
+        {"play", kPlayHelp, kSelectValued + QStringList{"--eq", "--out"}, kSelectFlags, &Play},
+    };
+    return commands;
+}
+
+const Command* FindCommand(const QString& name) {
+    for (const Command& c : Commands())
+        if (name == QLatin1String(c.name)) return &c;
+    return nullptr;
+}
+
+// Runs the command line; a negative result is a signal that stopped the
+// command, by which the program then ends.
+int Run(QStringList args) {
     if (args.isEmpty()) {
         std::fputs(kMainHelp, stderr);
         return kUsage;
     }
-    const QString command = args.takeFirst();
-    if (command == "--help" || command == "-h" || command == "help") {
+    const QString first = args.takeFirst();
+    if (first == "--help" || first == "-h") {
         Out(kMainHelp);
         return kOk;
     }
-    if (command == "list") return List(args);
-    if (command == "check") return Check(args);
-    if (command == "favourites") return Favourites(args);
-    if (command == "play") return Play(args);
-    Err("unknown command " + command + " (see tunebrook-disc --help)");
-    return kUsage;
+    if (first == "--version") {
+        Out(QStringLiteral("tunebrook-disc %1\n").arg(QStringLiteral(TB_VERSION)));
+        return kOk;
+    }
+    if (first == "help") {
+        if (args.isEmpty() || args == QStringList{QStringLiteral("help")}) {
+            Out(kMainHelp);
+            return kOk;
+        }
+        const Command* c = FindCommand(args.first());
+        if (!c || args.size() > 1) {
+            Err("unknown command " + args.join(' ') + " (see tunebrook-disc --help)");
+            return kUsage;
+        }
+        Out(c->help);
+        return kOk;
+    }
+    if (first == "__names") return Names(args);
+    const Command* c = FindCommand(first);
+    if (!c) {
+        Err((first.startsWith('-') ? "unknown option " : "unknown command ") + first +
+            " (see tunebrook-disc --help)");
+        return kUsage;
+    }
+    Arguments parsed;
+    if (const int rc = Parse(args, c->name, c->valued, c->flags, parsed); rc != kOk) return rc;
+    if (parsed.help) {
+        Out(c->help);
+        return kOk;
+    }
+    return c->run(parsed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tb::KeepLargeBlocksMapped();
+    tb::MakeUserDataFolder(false);   // reading a disc leaves nothing in the user's folders
+    int rc = 0;
+    {
+        QCoreApplication app(argc, argv);
+        ChooseMessageLanguage(nullptr);
+        QStringList args = QCoreApplication::arguments();
+        args.removeFirst();
+        rc = Run(args);
+    }
+    if (rc < 0) {
+        // Stopped by a signal: end by it, after everything was closed.
+        std::fflush(stdout);
+        std::signal(-rc, SIG_DFL);
+        std::raise(-rc);
+    }
+    return rc;
 }

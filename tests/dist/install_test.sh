@@ -43,6 +43,9 @@ files=(
   share/man/man1/tunebrook-disc.1.gz
   share/tunebrook/languages/English.lng
   share/tunebrook/languages/German.lng
+  share/bash-completion/completions/tunebrook-disc
+  share/zsh/vendor-completions/_tunebrook-disc
+  share/fish/vendor_completions.d/tunebrook-disc.fish
 )
 for size in 16 22 24 32 48 64 128 256 512; do
   files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
@@ -96,4 +99,13 @@ grep -q '^locale=de' "$prefix/share/tunebrook/languages/German.lng" || fail "Ger
 said=$(env -u LC_ALL -u LC_MESSAGES -u TUNEBROOK_LANGUAGES LANGUAGE= LANG=de_DE.UTF-8 \
   "$prefix/bin/tunebrook-disc" list "$scratch/no disc" 2>&1 >/dev/null || true)
 case "$said" in *"Ordner nicht gefunden"*) ;; *) fail "tunebrook-disc under a German locale said: $said" ;; esac
+# The installed bash completion is found by its name, as bash-completion
+# loads it, and completes the commands.
+(
+  # shellcheck source=/dev/null
+  source "$prefix/share/bash-completion/completions/tunebrook-disc"
+  COMP_WORDS=(tunebrook-disc pl); COMP_CWORD=1
+  _tunebrook_disc tunebrook-disc pl tunebrook-disc
+  [ "${COMPREPLY[*]}" = play ]
+) || fail "the installed bash completion"
 echo "$mode: ${#files[@]} files checked"
