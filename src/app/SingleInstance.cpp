@@ -15,6 +15,8 @@ namespace {
 
 const QByteArray kRaise = QByteArrayLiteral("raise\n");
 const QByteArray kRaised = QByteArrayLiteral("raised\n");
+const QByteArray kPlay = QByteArrayLiteral("play ");
+constexpr qint64 kMaxRequest = 64 * 1024;
 
 // A folder only this user can enter: a real folder, not a link to one,
 // owned by the user, with no access for the group or others.
@@ -59,13 +61,15 @@ QString SingleInstance::SocketPathFor(const QString& discFolder) {
     return folder.isEmpty() ? QString() : QDir(folder).filePath(ServerNameFor(discFolder));
 }
 
-bool SingleInstance::Claim(int timeoutMs) {
+bool SingleInstance::Claim(int timeoutMs) { return Claim(QString(), timeoutMs); }
+
+bool SingleInstance::Claim(const QString& song, int timeoutMs) {
     if (name_.isEmpty()) return true;
     // Two starts at the same moment must not both decide they are first.
     QLockFile lock(name_ + QStringLiteral(".lock"));
     lock.tryLock(timeoutMs);
 
-    if (AskRunningCopy(timeoutMs)) return false;
+    if (AskRunningCopy(timeoutMs, song)) return false;
     // Nobody answered: a socket still there belongs to a copy that ended
     // without closing it.
     QLocalServer::removeServer(name_);
@@ -86,13 +90,13 @@ bool SingleInstance::Claim(int timeoutMs) {
     return true;
 }
 
-bool SingleInstance::AskRunningCopy(int timeoutMs) {
+bool SingleInstance::AskRunningCopy(int timeoutMs, const QString& song) {
     QLocalSocket socket;
     socket.connectToServer(name_);
     if (!socket.waitForConnected(timeoutMs)) return false;
     // A copy answers: it runs. It replies once its window is in front; a copy
     // busy starting up may reply late, and the request stands all the same.
-    socket.write(kRaise);
+    socket.write(song.isEmpty() ? kRaise : kPlay + song.toUtf8().toPercentEncoding() + '\n');
     socket.waitForBytesWritten(timeoutMs);
     socket.waitForReadyRead(timeoutMs);
     socket.disconnectFromServer();
@@ -100,9 +104,16 @@ bool SingleInstance::AskRunningCopy(int timeoutMs) {
 }
 
 void SingleInstance::Answer(QLocalSocket* socket) {
-    if (!socket->canReadLine()) return;
-    if (socket->readLine() == kRaise) {
+    if (!socket->canReadLine()) {
+        // A request is one short line; anything longer is not ours.
+        if (socket->bytesAvailable() > kMaxRequest) socket->disconnectFromServer();
+        return;
+    }
+    const QByteArray line = socket->readLine(kMaxRequest);
+    if (line == kRaise || line.startsWith(kPlay)) {
         emit RaiseRequested();
+        if (line.startsWith(kPlay) && line.endsWith('\n'))
+            emit PlayRequested(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(kPlay.size()).chopped(1))));
         socket->write(kRaised);
         socket->flush();
     }

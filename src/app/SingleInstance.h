@@ -39,6 +39,9 @@ public:
     // without closing it does not count. When the socket cannot be set up at
     // all, the start goes on as its own copy.
     bool Claim(int timeoutMs = 2000);
+    // The same, handing the running copy a song of the disc to play (a
+    // second "Open With" on the same disc).
+    bool Claim(const QString& song, int timeoutMs = 2000);
 
     // The socket's full path.
     QString ServerName() const { return name_; }
@@ -46,9 +49,11 @@ public:
 signals:
     // A later start on this disc asked for the window.
     void RaiseRequested();
+    // A later start on this disc asked for this song to be played.
+    void PlayRequested(const QString& song);
 
 private:
-    bool AskRunningCopy(int timeoutMs);
+    bool AskRunningCopy(int timeoutMs, const QString& song);
     void Answer(QLocalSocket* socket);
 
     QString name_;

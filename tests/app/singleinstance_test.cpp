@@ -32,11 +32,11 @@ using tb::SingleInstance;
 
 // A later start, on its own thread as it would be in its own process, while
 // this thread's event loop lets the first copy answer.
-bool LaterStartRuns(const QString& folder) {
+bool LaterStartRuns(const QString& folder, const QString& song = QString()) {
     std::atomic<int> result{-1};
     std::unique_ptr<QThread> start(QThread::create([&] {
         SingleInstance later(folder);
-        result = later.Claim(5000) ? 1 : 0;
+        result = later.Claim(song, 5000) ? 1 : 0;
     }));
     start->start();
     const QDeadlineTimer deadline(10000);
@@ -107,6 +107,14 @@ TEST(SingleInstance, ALaterStartOnTheSameDiscRaisesTheFirst) {
     // Another disc runs as its own copy and raises nothing here.
     EXPECT_TRUE(LaterStartRuns(other.Folder()));
     EXPECT_EQ(raised, 2);
+
+    // A song handed over arrives whole, whatever its name holds.
+    QStringList played;
+    QObject::connect(&first, &SingleInstance::PlayRequested, [&](const QString& song) { played << song; });
+    const QString song = disc.Folder() + QStringLiteral("Sounds/Band/Album/01 - A%20b\nc\n play ü.mp3");
+    EXPECT_FALSE(LaterStartRuns(disc.Folder(), song));
+    EXPECT_EQ(raised, 3);
+    EXPECT_EQ(played, QStringList{song});
 }
 
 TEST(SingleInstance, ASocketLeftByADeadCopyDoesNotBlock) {

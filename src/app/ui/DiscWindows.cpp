@@ -120,7 +120,7 @@ DiscWindows::Outcome DiscWindows::Open(const QString& path) {
 
     // A second copy on the same disc brings the running window to the front.
     auto instance = std::make_unique<SingleInstance>(folder);
-    if (!instance->Claim()) return Outcome::OtherCopy;
+    if (!instance->Claim(target.song)) return Outcome::OtherCopy;
 
     if (window_) {
         // As the user's close: settings saved, video and sound released.
@@ -132,6 +132,15 @@ DiscWindows::Outcome DiscWindows::Open(const QString& path) {
     connect(instance_.get(), &SingleInstance::RaiseRequested, this, [this] {
         if (window_) Raise(window_.get());
         else if (page_) Raise(page_.get());
+    });
+    connect(instance_.get(), &SingleInstance::PlayRequested, this, [this](const QString& song) {
+        // Only a song of the open disc.
+        const DiscTarget asked = LocateDisc(song);
+        if (window_ && asked.kind == DiscTarget::Kind::Disc && !asked.song.isEmpty() &&
+            QFileInfo(asked.disc).canonicalFilePath() ==
+                QFileInfo(window_->Core().Layout().ProgramFolder).canonicalFilePath())
+            window_->Songs().PlaySongFile(
+                QDir(window_->Core().Layout().ProgramFolder).filePath(QDir(asked.disc).relativeFilePath(asked.song)));
     });
 
     window_ = factory_(folder);
