@@ -22,6 +22,7 @@
 #include "media/PictureDecoding.h"
 #include "media/ui/PictureView.h"
 
+#include <QThread>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
