@@ -13,7 +13,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <thread>
@@ -27,6 +29,57 @@ QString DroppedPath(const QList<QUrl>& urls) {
 }
 
 namespace {
+
+// A disc in a list: its title in bold, its folder below in a quieter colour
+// (greyed with a note when the disc is not there).
+class DiscItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        const QFontMetrics fm(option.widget ? option.widget->font() : option.font);
+        return QSize(200, 2 * fm.lineSpacing() + 14);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        const QString title = opt.text.section(QLatin1Char('\n'), 0, 0);
+        const QString detail = opt.text.section(QLatin1Char('\n'), 1);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->save();
+        painter->setClipping(false);
+        if (selected) painter->fillRect(opt.rect, opt.palette.color(QPalette::Highlight));
+        else if (opt.state & QStyle::State_MouseOver) painter->fillRect(opt.rect, opt.palette.color(QPalette::AlternateBase));
+        painter->restore();
+
+        const bool missing = index.data(StartPage::kMissingRole).toBool();
+        QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        if (missing) text = opt.palette.color(QPalette::Disabled, QPalette::Text);
+        QColor quiet = text;
+        quiet.setAlphaF(selected ? 0.85 : 0.6);
+
+        const QRect r = opt.rect.adjusted(10, 4, -10, -4);
+        painter->save();
+        painter->setClipRect(opt.rect);
+        QFont plain = opt.widget ? opt.widget->font() : opt.font;
+        plain.setStyleName(QString());  // a style name would win over the weight
+        plain.setBold(false);
+        QFont bold = plain;
+        bold.setBold(true);
+        const int line = r.height() / 2;
+        painter->setFont(bold);
+        painter->setPen(text);
+        painter->drawText(QRect(r.left(), r.top(), r.width(), line), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                          painter->fontMetrics().elidedText(title, Qt::ElideRight, r.width()));
+        painter->setFont(plain);
+        painter->setPen(quiet);
+        painter->drawText(QRect(r.left(), r.top() + line, r.width(), line),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip,
+                          painter->fontMetrics().elidedText(detail, Qt::ElideMiddle, r.width()));
+        painter->restore();
+    }
+};
 
 QLabel* Heading(QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -42,6 +95,7 @@ QListWidget* DiscList(QWidget* parent) {
     list->setUniformItemSizes(false);
     list->setTextElideMode(Qt::ElideMiddle);
     list->setMinimumHeight(90);
+    list->setItemDelegate(new DiscItemDelegate(list));
     return list;
 }
 
@@ -91,6 +145,7 @@ StartPage::StartPage(RecentDiscs& recent, VolumeSource& volumes, QWidget* parent
     buttonRow->addStretch(1);
     layout->addLayout(buttonRow);
 
+    layout->addSpacing(6);
     recentHeading_ = Heading(this);
     layout->addWidget(recentHeading_);
     recentList_ = DiscList(this);
@@ -106,6 +161,7 @@ StartPage::StartPage(RecentDiscs& recent, VolumeSource& volumes, QWidget* parent
     removeRow->addWidget(removeButton_);
     layout->addLayout(removeRow);
 
+    layout->addSpacing(6);
     volumeHeading_ = Heading(this);
     layout->addWidget(volumeHeading_);
     volumeList_ = DiscList(this);
