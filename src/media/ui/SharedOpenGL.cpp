@@ -1,5 +1,6 @@
 #include "media/ui/SharedOpenGL.h"
 
+#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -27,6 +28,10 @@ void EnsureSharedOpenGL() {
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
     qt_gl_set_global_share_context(context);
+    // With every context sharing, an OpenGL widget moved into another window
+    // (the video window going full screen) keeps its context and what lives
+    // in it (mpv's renderer); without the attribute Qt would make a new one.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 }  // namespace tb
