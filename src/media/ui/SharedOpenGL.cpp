@@ -22,8 +22,8 @@ void EnsureSharedOpenGL() {
     // format of whatever context is set and takes an invalid one as "no
     // OpenGL", but fails on none at all. It lives for the rest of the run.
     // The views' own contexts and the browser engine share with it once it
-    // is set; the application attribute itself can only be given before the
-    // application starts, and is not needed for that.
+    // is set. Qt reads the application attribute at its start only to make
+    // this context; given later, as below, it still reaches the widgets.
     auto* context = new QOpenGLContext;
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
