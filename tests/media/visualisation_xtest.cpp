@@ -207,6 +207,7 @@ private slots:
         QCOMPARE(panel->FramesDrawn(), frames);
         QVERIFY(!panel->FramesRunning());
         QVERIFY(panel->HasInstance());
+        ReportRate(panel, "no music");
 
         // Full screen while nothing plays: that panel waits as well.
         tab.Vis().ToggleFullScreen();
