@@ -11,6 +11,8 @@
 #include "controls/kvRunningString.h"
 #include "controls/kvSpectrum.h"
 #include "favourites/ui/FavouritesTab.h"
+#include "media/ui/VisPanel.h"
+#include "media/ui/VisTab.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/ui/PlayerPanel.h"
 #include "playback/ui/TagInfo.h"
@@ -234,6 +236,37 @@ private slots:
         QVERIFY(!e.TickRunning());
         QTest::keyClick(w.get(), Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(!w->isVisible());
+    }
+
+    // The visualisation draws while music plays and waits while none does:
+    // paused, stopped, or the list played out.
+    void visualisationFollowsWhetherMusicPlays() {
+        auto w = Open();
+        QVERIFY(w);
+        PlaybackEngine& e = w->Engine();
+        PlayerPanel* p = w->Player();
+        auto drawing = [&w] {
+            const bool tab = w->VisPage()->Panel()->MusicPlaying();
+            if (tab != w->VisPage()->FullScreenWindow()->Panel()->MusicPlaying()) qFatal("the panels disagree");
+            return tab;
+        };
+        QVERIFY(!drawing());
+        QTest::mouseClick(p->PlayButton, Qt::LeftButton);
+        QVERIFY(drawing());
+        QTest::mouseClick(p->PauseButton, Qt::LeftButton);
+        QVERIFY(!drawing());
+        QTest::mouseClick(p->PauseButton, Qt::LeftButton);
+        QVERIFY(drawing());
+        QTest::mouseClick(p->StopButton, Qt::LeftButton);
+        QVERIFY(!drawing());
+
+        // The last song, near its end: the list plays out.
+        e.StartPlaying(2);
+        QVERIFY(drawing());
+        e.SeekPressed();
+        e.SeekReleased(7);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.TickRunning(), 10000);
+        QVERIFY(!drawing());
     }
 
     void randomOrderOfTheLastRunShufflesTheFirstList() {

@@ -1,7 +1,8 @@
 // The Video tab with the real libmpv player drawing into its OpenGL window,
 // under an X server (Xvfb): generated clips play to their end one after the
 // other, the time label moves, an unplayable clip is named and passed over,
-// and after the last clip the tab stops; "clips" that are playlists or edit
+// and after the last clip the tab stops; full screen and back go on with the
+// clip that plays; "clips" that are playlists or edit
 // lists are unplayable and reach neither the network nor files elsewhere.
 // Skips where there is no display.
 #include "controls/kvRunningString.h"
@@ -24,18 +25,27 @@ using namespace tb;
 
 namespace {
 
-bool MakeClip(const QString& path, const char* picture) {
+bool MakeClip(const QString& path, const char* picture, double seconds = 1.6, bool sound = true) {
+    QStringList args{"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                     QStringLiteral("%1=size=320x180:rate=25").arg(QLatin1String(picture))};
+    if (sound) args << "-f" << "lavfi" << "-i" << "sine=frequency=440:sample_rate=48000";
+    args << "-t" << QString::number(seconds) << path;
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                  QStringLiteral("%1=size=320x180:rate=25").arg(QLatin1String(picture)), "-f", "lavfi", "-i",
-                  "sine=frequency=440:sample_rate=48000", "-t", "1.6", path});
+    ffmpeg.start(QStringLiteral("ffmpeg"), args);
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Points of a coarse grid over `frame` that are not black.
+int LitPoints(const QImage& frame) {
+    int lit = 0;
+    for (int y = 0; y < frame.height(); y += 8)
+        for (int x = 0; x < frame.width(); x += 8) lit += qGray(frame.pixel(x, y)) > 40;
+    return lit;
 }
 
 bool NoDisplay() {
@@ -85,11 +95,7 @@ private slots:
         QVERIFY(tab.TimeLabel->isVisible());
         QVERIFY(list.IsPlayingRow(0));
         // The picture is drawn: the test pattern is not black.
-        const QImage frame = view->grabFramebuffer();
-        int lit = 0;
-        for (int y = 0; y < frame.height(); y += 8)
-            for (int x = 0; x < frame.width(); x += 8) lit += qGray(frame.pixel(x, y)) > 40;
-        QVERIFY2(lit > 20, "the video window stays black");
+        QVERIFY2(LitPoints(view->grabFramebuffer()) > 20, "the video window stays black");
 
         // The end of the first clip opens the second, which cannot be played.
         QTRY_VERIFY_WITH_TIMEOUT(list.TitleFailed(), 10000);
@@ -102,6 +108,49 @@ private slots:
         QCOMPARE(list.Selected(), -1);
         QVERIFY(!tab.TimeLabel->isVisible());
         QVERIFY(!tab.PlayLamp->isVisible());
+    }
+
+    // Full screen moves the video window into a window of its own and back:
+    // the clip that plays goes on from where it was, both ways, and its
+    // picture is drawn in each window. Clips with and without sound.
+    void fullScreenGoesOnWithTheSameClip_data() {
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("picture and sound") << true;
+        QTest::newRow("picture only") << false;
+    }
+
+    void fullScreenGoesOnWithTheSameClip() {
+        if (NoDisplay()) QSKIP("OpenGL windows need a display (run under xvfb-run)");
+        QFETCH(bool, sound);
+        QTemporaryDir dir;
+        QVERIFY(MakeClip(dir.filePath("1 first.mp4"), "testsrc2", 30, sound));
+        QVERIFY(MakeClip(dir.filePath("2 second.mp4"), "smptebars", 30, sound));
+        QVERIFY(MakeClip(dir.filePath("3 third.mp4"), "rgbtestsrc", 30, sound));
+
+        VideoScreen screen;
+        auto& [player, list, view, tab] = screen;
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        list.ScanVideos(dir.path());
+        list.PlayVideo();
+        QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 1000, 10000);
+
+        for (const bool on : {true, false}) {
+            const qint64 before = player.Position();
+            list.ToggleFullScreen();
+            QCOMPARE(tab.FullScreenWindow() != nullptr, on);
+            QCOMPARE(view->window() == &tab, !on);
+            QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+            // Long enough for mpv to have replaced or dropped the clip, were
+            // it to do so, and for the clip to move on by a second.
+            QTRY_VERIFY_WITH_TIMEOUT(player.Position() > before + 1000, 10000);
+            QCOMPARE(list.Cursor(), 0);
+            QVERIFY(list.IsPlayingRow(0));
+            QCOMPARE(list.PlayState(), VideoList::State::Playing);
+            QVERIFY(!list.TitleFailed());
+            QVERIFY(!list.EntryAt(0)->Unplayable);
+            QVERIFY(view->HasRenderContext());
+            QTRY_VERIFY_WITH_TIMEOUT(LitPoints(view->grabFramebuffer()) > 20, 5000);
+        }
     }
 
     // Files named as clips that are an M3U list, an HLS list (both naming a

@@ -1,8 +1,8 @@
 // The Visualisation tab with real projectM panels under an X server (Xvfb,
 // Mesa's software OpenGL) while a generated song plays: the panel's picture
 // moves from frame to frame, full screen and back keep one instance drawing,
-// a preset projectM cannot load is reported, and the drawing goes on through
-// silence. Skips where there is no display or no stock presets.
+// a preset projectM cannot load is reported, the drawing goes on through
+// silence, and no frame is drawn while no music plays. Skips where there is no display or no stock presets.
 #include "AudioFixtures.h"
 #include "i18n/BuiltinLanguage.h"
 #include "media/Visualisation.h"
@@ -182,6 +182,44 @@ private slots:
         QTRY_COMPARE(failed.count(), 1);
         QVERIFY(!panel.HasInstance());
         QVERIFY(panel.Preset().isEmpty());
+    }
+
+    // While the player plays nothing (stopped, paused, the list played out)
+    // the tab's panels ask for no frames: the count stays where it was and no
+    // frame is due. Music again: the same instance draws on.
+    void drawsNothingWhileNoMusicPlays() {
+        VisTab tab;
+        tab.resize(551, 420);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        tab.Vis().ScanVisPlugins(dir_.filePath("VisPlugins"));
+        tab.Vis().Select(0);
+        tab.Vis().Start();
+        VisPanel* panel = tab.Panel()->Panel();
+        panel->SetPcmSource([](float*, int) { return 0; }, 44100);
+        QVERIFY(WaitFrames(panel, 5));
+
+        tab.SetMusicPlaying(false);
+        QTest::qWait(100);   // a frame asked for before may still come
+        QVERIFY(!panel->FramesRunning());
+        const qint64 frames = panel->FramesDrawn();
+        QTest::qWait(500);   // some 30 frames while drawing
+        QCOMPARE(panel->FramesDrawn(), frames);
+        QVERIFY(!panel->FramesRunning());
+        QVERIFY(panel->HasInstance());
+        ReportRate(panel, "no music");
+
+        // Full screen while nothing plays: that panel waits as well.
+        tab.Vis().ToggleFullScreen();
+        VisPanel* full = tab.FullScreenWindow()->Panel()->Panel();
+        QVERIFY(full);
+        QVERIFY(!full->MusicPlaying());
+        tab.Vis().LeaveFullScreen();
+
+        tab.SetMusicPlaying(true);
+        QVERIFY(WaitFrames(tab.Panel()->Panel(), 5));
+        QVERIFY(tab.Panel()->Panel()->FramesRunning());
+        QCOMPARE(VisPanel::Instances(), 1);
     }
 
 private:

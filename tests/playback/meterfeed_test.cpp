@@ -63,8 +63,15 @@ TEST(MeterFeed, FeedsWhatThePlayingStreamSounds) {
     EXPECT_EQ(MeterFeed::Feed(stream, 3, columns, left, right), MeterFeed::Fed::Nothing);
     EXPECT_EQ(left, -1);
 
+    // Paused: the meters hold their frame; playing on, they move on.
     ASSERT_TRUE(AudioLibrary::ChannelPause(stream));
+    columns.fill(-1);
     EXPECT_EQ(MeterFeed::Feed(stream, 0, columns, left, right), MeterFeed::Fed::Nothing);
+    EXPECT_EQ(columns[10], -1);
+    ASSERT_TRUE(AudioLibrary::ChannelPlay(stream, false));
+    AudioLibrary::Render(4410);
+    EXPECT_EQ(MeterFeed::Feed(stream, 0, columns, left, right), MeterFeed::Fed::Spectrum);
+    EXPECT_NEAR(columns[10], 150, 15);
     AudioLibrary::StreamFree(stream);
     AudioLibrary::Free();
 }

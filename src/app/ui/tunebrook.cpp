@@ -148,6 +148,7 @@ void TForm1::FormCreate() {
     BuildPhotos();
     StartupMark("photos");
     ConnectVideo();
+    ConnectVis();
     StartupMark("video");
     BuildTexts();
     StartupMark("texts");

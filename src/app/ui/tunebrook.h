@@ -209,6 +209,7 @@ private:
     void ConnectVideo();
     void CloseVideo();
     QWidget* BuildVis(QWidget* parent);
+    void ConnectVis();
     void ScanVisPlugins();
     void CloseVis();
     void BuildExternal();

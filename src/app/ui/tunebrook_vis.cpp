@@ -1,15 +1,25 @@
 // The main window's Visualisation tab: the effects of the disc's visualisation
-// folder, listed once at start, and the drawing stopped when the window closes.
+// folder, listed once at start, drawn while the player plays music, and the
+// drawing stopped when the window closes.
 #include "app/ui/tunebrook.h"
 
 #include "media/Visualisation.h"
 #include "media/ui/VisTab.h"
+#include "playback/PlaybackEngine.h"
 
 namespace tb {
 
 QWidget* TForm1::BuildVis(QWidget* parent) {
     visTab_ = new VisTab(parent);
     return visTab_;
+}
+
+void TForm1::ConnectVis() {
+    // Stopped, paused or the list played out: the panels stop drawing.
+    auto follow = [this] { visTab_->SetMusicPlaying(engine_->IsPlaying() && !engine_->Paused()); };
+    connect(engine_, &PlaybackEngine::DisplayChanged, visTab_, follow);
+    connect(engine_, &PlaybackEngine::MetersShown, visTab_, follow);
+    follow();
 }
 
 void TForm1::ScanVisPlugins() {

@@ -1,5 +1,6 @@
 #include "media/ui/SharedOpenGL.h"
 
+#include <QCoreApplication>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -21,12 +22,16 @@ void EnsureSharedOpenGL() {
     // format of whatever context is set and takes an invalid one as "no
     // OpenGL", but fails on none at all. It lives for the rest of the run.
     // The views' own contexts and the browser engine share with it once it
-    // is set; the application attribute itself can only be given before the
-    // application starts, and is not needed for that.
+    // is set. Qt reads the application attribute at its start only to make
+    // this context; given later, as below, it still reaches the widgets.
     auto* context = new QOpenGLContext;
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
     qt_gl_set_global_share_context(context);
+    // With every context sharing, an OpenGL widget moved into another window
+    // (the video window going full screen) keeps its context and what lives
+    // in it (mpv's renderer); without the attribute Qt would make a new one.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 }  // namespace tb

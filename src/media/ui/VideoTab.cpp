@@ -304,7 +304,10 @@ void VideoTab::ShowVolume() {
 void VideoTab::ShowFullScreen(bool on) {
     FullScreenItem->setText(on ? normalSizeText_ : fullScreenText_);
     if (on && !fullScreen_) {
-        // A window of its own on the screen that shows the main window.
+        // A window of its own on the screen that shows the main window. The
+        // video window keeps its OpenGL context on the way there and back
+        // (see SharedOpenGL.h): freeing mpv's renderer would drop the picture
+        // of the clip that plays, or end a clip that has nothing else.
         auto* w = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
         QPalette pal = w->palette();
         pal.setColor(QPalette::Window, Qt::black);

@@ -58,6 +58,18 @@ void VisPanel::SetPcmSource(PcmSource source, int rate) {
     rate_ = rate;
 }
 
+void VisPanel::SetMusicPlaying(bool on) {
+    if (musicPlaying_ == on) return;
+    musicPlaying_ = on;
+    if (!on) {
+        // The last picture stays; projectM's clock starts again with the music.
+        frameClock_.stop();
+        return;
+    }
+    sinceFeed_.invalidate();   // no sound is owed for the quiet time
+    if (!preset_.isEmpty()) update();
+}
+
 void VisPanel::StartPreset(const QString& path) {
     StopPreset();
     preset_ = path;
@@ -153,7 +165,8 @@ void VisPanel::paintGL() {
     // The next frame is asked for after this one, never less than a few
     // milliseconds later: a frame slower than the refresh (software OpenGL,
     // full screen) still leaves the event loop room for keys and clicks.
-    frameClock_.start(qMax<qint64>(kMinGapMs, frameMs_ - took.elapsed()));
+    // While no music plays, this was the last frame until it does.
+    if (musicPlaying_) frameClock_.start(qMax<qint64>(kMinGapMs, frameMs_ - took.elapsed()));
 }
 
 void VisPanel::mouseDoubleClickEvent(QMouseEvent*) { emit DoubleClicked(); }
@@ -177,8 +190,14 @@ void VisSlot::StartPreset(const QString& path) {
         connect(panel_, &VisPanel::PresetFailed, this, &VisSlot::PresetFailed);
         connect(panel_, &VisPanel::DoubleClicked, this, &VisSlot::DoubleClicked);
         connect(panel_, &VisPanel::MenuRequested, this, &VisSlot::MenuRequested);
+        panel_->SetMusicPlaying(musicPlaying_);
     }
     panel_->StartPreset(path);
+}
+
+void VisSlot::SetMusicPlaying(bool on) {
+    musicPlaying_ = on;
+    if (panel_) panel_->SetMusicPlaying(on);
 }
 
 void VisSlot::StopPreset() {

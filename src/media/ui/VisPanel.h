@@ -9,7 +9,8 @@
 // ever making the output wait, then draws. Frames follow the display: after
 // each frame a precise timer asks for the next one a refresh period of the
 // panel's screen after the last began, and the swap paces them where the
-// driver waits for the vertical blank.
+// driver waits for the vertical blank. While no music plays the frames stop:
+// the panel keeps its last picture and costs nothing until music plays again.
 #include "media/Visualisation.h"
 
 #include <QElapsedTimer>
@@ -44,6 +45,12 @@ public:
     static int Instances();
     // Tests feed their own sound; `rate` in Hz.
     void SetPcmSource(PcmSource source, int rate);
+    // Whether music plays (it does until told otherwise). While none plays
+    // no frame is asked for; a repaint the window needs draws one frame.
+    void SetMusicPlaying(bool on);
+    bool MusicPlaying() const { return musicPlaying_; }
+    // The next frame is due (false while nothing plays or nothing is drawn).
+    bool FramesRunning() const { return frameClock_.isActive(); }
 
 signals:
     // The preset could not be loaded (delivered after the frame that tried).
@@ -76,6 +83,7 @@ private:
     int frameMs_ = 16;
     std::vector<float> buffer_;
     qint64 frames_ = 0;
+    bool musicPlaying_ = true;
 };
 
 // The black place of a panel in the tab or the full-screen window. The OpenGL
@@ -90,6 +98,9 @@ public:
     void StopPreset() override;
     // The OpenGL panel (null before the first start).
     VisPanel* Panel() const { return panel_; }
+    // Handed to the panel, now or when it is made.
+    void SetMusicPlaying(bool on);
+    bool MusicPlaying() const { return musicPlaying_; }
 
 signals:
     void PresetFailed();
@@ -103,6 +114,7 @@ protected:
 
 private:
     VisPanel* panel_ = nullptr;
+    bool musicPlaying_ = true;
 };
 
 }  // namespace tb

@@ -119,6 +119,10 @@ VisTab::~VisTab() {
     delete fullScreen_;
 }
 
+void VisTab::SetMusicPlaying(bool on) {
+    for (VisSlot* p : {panel_, fullScreen_->Panel()}) p->SetMusicPlaying(on);
+}
+
 void VisTab::ApplyLanguage(const LanguageTable& t) {
     auto text = [&t](const char* key) { return t.LookUpText(QLatin1String(key)); };
     StartButton->setText(text("VisStart"));

@@ -48,6 +48,8 @@ public:
     ~VisTab() override;
 
     void ApplyLanguage(const LanguageTable& t);
+    // Whether the player plays music: the panels draw only while it does.
+    void SetMusicPlaying(bool on);
 
     Visualisation& Vis() { return *vis_; }
     VisSlot* Panel() const { return panel_; }
