@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -21,6 +22,16 @@
 namespace tb {
 
 namespace {
+
+// Where "{\\rtf" starts after a UTF-8 byte-order mark and blanks; -1 when
+// it does not.
+qsizetype RtfStart(const QByteArray& bytes) {
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() && i < 4096 && (bytes.at(i) == ' ' || bytes.at(i) == '\t' || bytes.at(i) == '\r' ||
+                                            bytes.at(i) == '\n'))
+        ++i;
+    return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf") ? i : -1;
+}
 
 // Windows code page of an RTF font character set; 0 means "the document's".
 int CodePageOfCharset(int charset) {
@@ -107,7 +118,8 @@ public:
         cursor_ = QTextCursor(&doc_);
         cursor_.beginEditBlock();
         RtfReadResult r;
-        r.HeaderFound = in_.startsWith("{\\rtf");
+        pos_ = qMax<qsizetype>(0, RtfStart(in_));
+        r.HeaderFound = RtfStart(in_) >= 0;
         stack_.append(State{});
         int untilCheck = kCancelCheckBytes;
         while (pos_ < in_.size()) {
@@ -688,13 +700,26 @@ private:
             format.setBorderCollapse(true);
             format.setCellPadding(3);
             format.setCellSpacing(0);
-            cursor_.setBlockFormat(BlockFormat());
+            // A table takes the place of the empty paragraph it starts in,
+            // after the paragraph before (a table always follows one).
+            if (cursor_.block().length() == 1 && SameCell(cursor_.block(), cursor_.block().previous()))
+                cursor_.deletePreviousChar();
             OpenTable t;
             t.Table = cursor_.insertTable(1, 1, format);
             tables_.append(t);
             NewLine();
         }
         return true;
+    }
+
+    // True when both blocks lie in the same frame, and there in the same
+    // table cell.
+    static bool SameCell(const QTextBlock& a, const QTextBlock& b) {
+        if (!a.isValid() || !b.isValid()) return false;
+        const QTextCursor ca(a), cb(b);
+        if (ca.currentFrame() != cb.currentFrame()) return false;
+        QTextTable* table = ca.currentTable();
+        return !table || table->cellAt(a.position()) == table->cellAt(b.position());
     }
 
     void CloseTable() {
@@ -855,13 +880,7 @@ private:
 
 }  // namespace
 
-bool HasRtfHeader(const QByteArray& bytes) {
-    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    while (i < bytes.size() && i < 4096 && (bytes.at(i) == ' ' || bytes.at(i) == '\t' || bytes.at(i) == '\r' ||
-                                            bytes.at(i) == '\n'))
-        ++i;
-    return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf");
-}
+bool HasRtfHeader(const QByteArray& bytes) { return RtfStart(bytes) >= 0; }
 
 RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& doc, const RtfTextLimits& limits) {
     return Reader(rtf, doc, limits).Run();

@@ -25,7 +25,7 @@ class QTextDocument;
 namespace tb {
 
 struct RtfReadResult {
-    bool HeaderFound = false;  // the input starts with "{\rtf"
+    bool HeaderFound = false;  // the input starts with "{\rtf" (after a byte-order mark or blanks)
     bool Truncated = false;    // groups left open at the end, or a limit was hit
     bool Cut = false;          // text dropped at one of the RtfTextLimits
     bool Cancelled = false;    // the reading stopped at the cancel flag

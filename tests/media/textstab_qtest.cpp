@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
@@ -343,6 +344,55 @@ private slots:
             QCOMPARE(w->Core().Settings().FSizeTextSongs, c.expected);
             QCOMPARE(tab->View->font().pointSize(), c.expected);
         }
+    }
+
+    // The font dialog opens at the stored font and style; the user's font is
+    // the font of plain texts and of rich-text runs naming none, while runs
+    // in a font of their own keep it whole.
+    void fontDialogAndFontsOfRichText() {
+        disc_->Write("Texts/Singer/Album/04 - Four.rtf",
+                     "{\\rtf1{\\fonttbl{\\f0 DejaVu Serif;}}\\deff7 {\\f0 named} other}");
+        auto w = Open();
+        TextsTab* tab = w->TextsPage();
+        QFont seen;
+        int dialogs = 0;
+        SetFontDialogHook([&](QFontDialog& d) {
+            ++dialogs;
+            seen = d.currentFont();
+            return false;
+        });
+        auto guard = qScopeGuard([] { SetFontDialogHook({}); });
+        for (const int style : {0, 1, 2, 3}) {
+            QFont stored(QStringLiteral("DejaVu Sans"), 13);
+            stored.setBold(style & 1);
+            stored.setItalic(style & 2);
+            w->ChangeSongTextFont(stored);
+            tab->FontItem->trigger();
+            QCOMPARE(seen.family(), QStringLiteral("DejaVu Sans"));
+            QCOMPARE(seen.pointSize(), 13);
+            QCOMPARE(seen.italic(), bool(style & 2));
+            QCOMPARE(seen.bold(), bool(style & 1));
+            QCOMPARE(w->Core().Settings().FStyleTextSongs, style);  // a cancelled dialog changes nothing
+        }
+        QCOMPARE(dialogs, 4);
+
+        // A font from the dialog comes with a style name; it must not turn
+        // the runs of a rich text italic.
+        QFont chosen(QStringLiteral("DejaVu Sans Mono"), 14);
+        chosen.setItalic(true);
+        chosen.setStyleName(QStringLiteral("Oblique"));
+        w->ChangeSongTextFont(chosen);
+        Press(*w, 3);
+        QTRY_COMPARE(Shown(*w), QStringLiteral("named other"));
+        const QTextDocument* doc = tab->View->document();
+        QVERIFY(doc->defaultFont().styleName().isEmpty());
+        QMap<QString, QFont> fonts;
+        for (auto it = doc->begin().begin(); !it.atEnd(); ++it)
+            fonts[it.fragment().text().trimmed()] = it.fragment().charFormat().font().resolve(doc->defaultFont());
+        QCOMPARE(fonts["named"].family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(!fonts["named"].italic());
+        QCOMPARE(fonts["other"].family(), QStringLiteral("DejaVu Sans Mono"));
+        QVERIFY(fonts["other"].italic());
     }
 };
 
