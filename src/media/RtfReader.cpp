@@ -820,8 +820,8 @@ private:
         // 96 dpi), else its own, scaled.
         const double w = p.WidthTwips > 0 ? p.WidthTwips / 15.0 : image.width();
         const double h = p.HeightTwips > 0 ? p.HeightTwips / 15.0 : image.height();
-        f.setWidth(qMax(1.0, w * p.ScaleX / 100.0));
-        f.setHeight(qMax(1.0, h * p.ScaleY / 100.0));
+        f.setWidth(qBound(1.0, w * p.ScaleX / 100.0, double(kMaxPictureSide)));
+        f.setHeight(qBound(1.0, h * p.ScaleY / 100.0, double(kMaxPictureSide)));
         cursor_.insertImage(f);
         ++totalChars_;
         ++lineChars_;
