@@ -3,6 +3,7 @@
 #include "disc/DiscFiles.h"
 
 #include <QFile>
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
@@ -42,7 +43,7 @@ bool Cancelled(const DecodeCancelled& cancelled) { return cancelled && cancelled
 // in separate scans (the first scan has fewer planes than the frame). Zero
 // for a picture decoded in one pass. The markers are read up to the first
 // scan; a header it cannot follow counts as the worst case.
-qint64 JpegCoefficientBytes(QFile& file, QSize size) {
+qint64 JpegCoefficientBytes(QIODevice& file, QSize size) {
     // libjpeg reads at most 10 planes; with 2 bytes a coefficient.
     const qint64 worst = qint64(size.width()) * size.height() * 10 * 2;
     auto readByte = [&file](int& out) {
@@ -182,11 +183,7 @@ RoughShrink RoughShrinkOf(QRect part, QSize target) {
 
 // Every decode of a disc picture. Full: the picture at its own size.
 // Thumbnail: ThumbnailSource of the picture as shown, at ThumbnailTarget.
-QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancelled& cancelled) {
-    if (Cancelled(cancelled)) return {};
-    CancellableFile file(cancelled);
-    if (!OpenDiscFile(file, path)) return {};
-
+QImage ReadPicture(QIODevice& file, Purpose purpose, const DecodeCancelled& cancelled) {
     QImageReader reader(&file);
     reader.setAllocationLimit(kPictureAllocationLimitMb);
     reader.setAutoTransform(true);
@@ -245,10 +242,24 @@ QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancell
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancelled& cancelled) {
+    if (Cancelled(cancelled)) return {};
+    CancellableFile file(cancelled);
+    if (!OpenDiscFile(file, path)) return {};
+    return ReadPicture(file, purpose, cancelled);
+}
+
 }  // namespace
 
 QImage DecodePicture(const QString& path, const DecodeCancelled& cancelled) {
     return ReadDiscPicture(path, Purpose::Full, cancelled);
+}
+
+QImage DecodePictureData(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    return ReadPicture(buffer, Purpose::Full, {});
 }
 
 QRect ThumbnailPlacement(QSize size) {

@@ -35,6 +35,8 @@ using DecodeCancelled = std::function<bool()>;
 
 // The picture at its own size, or a null image.
 QImage DecodePicture(const QString& path, const DecodeCancelled& cancelled = {});
+// The same for a picture held in memory (one embedded in a document).
+QImage DecodePictureData(const QByteArray& data);
 
 // Where a picture of `size` is drawn in its thumbnail: scaled to height 48
 // with its aspect ratio, centred (left = round(32 - width / 2)); a wide

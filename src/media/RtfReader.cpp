@@ -1,14 +1,20 @@
 #include "media/RtfReader.h"
 
+#include "media/PictureDecoding.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QHash>
 #include <QList>
 #include <QStringDecoder>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -16,6 +22,16 @@
 namespace tb {
 
 namespace {
+
+// Where "{\\rtf" starts after a UTF-8 byte-order mark and blanks; -1 when
+// it does not.
+qsizetype RtfStart(const QByteArray& bytes) {
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (i < bytes.size() && i < 4096 && (bytes.at(i) == ' ' || bytes.at(i) == '\t' || bytes.at(i) == '\r' ||
+                                            bytes.at(i) == '\n'))
+        ++i;
+    return QByteArrayView(bytes).sliced(i).startsWith("{\\rtf") ? i : -1;
+}
 
 // Windows code page of an RTF font character set; 0 means "the document's".
 int CodePageOfCharset(int charset) {
@@ -61,13 +77,16 @@ char16_t UnicodeOf(int n) {
     return char16_t(n < 0 ? n + 65536 : n);
 }
 
-enum class Dest { Text, Skip, FontTable, FontName, ColourTable };
+enum class Dest { Text, Skip, FontTable, FontName, ColourTable, Picture };
 
 struct CharProps {
     bool Bold = false, Italic = false, Underline = false, Strike = false;
     int Font = -1;  // -1: the default font
     int HalfPoints = 24;
     int Colour = 0, Background = 0;
+    bool Hidden = false, Caps = false, SmallCaps = false;
+    int Script = 0;  // 1 raised (\super), 2 lowered (\sub)
+    int Offset = 0;  // half-points up (\up) or down (\dn, negative)
     bool operator==(const CharProps&) const = default;
 };
 
@@ -75,6 +94,7 @@ struct State {
     Dest Destination = Dest::Text;
     CharProps Chars;
     Qt::Alignment Align = Qt::AlignLeft;
+    int TableLevel = 0;  // 0: not in a table; 1: a table's cell; 2: a cell of a table in a cell
     int UcSkip = 1;
 };
 
@@ -98,7 +118,8 @@ public:
         cursor_ = QTextCursor(&doc_);
         cursor_.beginEditBlock();
         RtfReadResult r;
-        r.HeaderFound = in_.startsWith("{\\rtf");
+        pos_ = qMax<qsizetype>(0, RtfStart(in_));
+        r.HeaderFound = RtfStart(in_) >= 0;
         stack_.append(State{});
         int untilCheck = kCancelCheckBytes;
         while (pos_ < in_.size()) {
@@ -164,11 +185,14 @@ private:
         stack_.removeLast();
         groupStart_ = false;
         if (stack_.size() <= 1) {
+            if (was == Dest::Picture) EndPicture();
             documentClosed_ = true;  // the document's own group
             return;
         }
         if (was == Dest::FontName && Top().Destination == Dest::FontTable) EndFontName();
+        if (was == Dest::Picture && Top().Destination != Dest::Picture) EndPicture();
         paragraphAlign_ = Top().Align;  // paragraph properties end with their group
+        paragraphLevel_ = Top().TableLevel;
     }
 
     // One byte of text in the current destination (already known not to be
@@ -182,6 +206,7 @@ private:
         switch (Top().Destination) {
         case Dest::Skip: return;
         case Dest::Text: pending_.append(c); return;
+        case Dest::Picture: PictureHex(c); return;
         case Dest::FontName:
         case Dest::FontTable:
             if (c == ';') {
@@ -287,7 +312,8 @@ private:
     }
 
     void InsertRun(const QString& run) {
-        if (run.isEmpty() || full_) return;
+        if (run.isEmpty() || full_ || Top().Chars.Hidden) return;
+        if (!Enter()) return;
         qsizetype room = run.size();
         if (limits_.MaxLineChars >= 0) room = qMin(room, limits_.MaxLineChars - lineChars_);
         if (limits_.MaxChars >= 0) room = qMin(room, limits_.MaxChars - totalChars_);
@@ -327,8 +353,21 @@ private:
         if (p.Strike) f.setFontStrikeOut(true);
         const int font = p.Font >= 0 ? p.Font : defaultFont_;
         const auto it = fonts_.constFind(font);
-        if (it != fonts_.cend() && !it->Name.isEmpty()) f.setFontFamilies({it->Name});
+        if (it != fonts_.cend() && !it->Name.isEmpty()) {
+            // A run in a font of its own is all its own: nothing of the
+            // viewer's default font (its style) shows through.
+            f.setFontFamilies({it->Name});
+            f.setFontWeight(p.Bold ? QFont::Bold : QFont::Normal);
+            f.setFontItalic(p.Italic);
+            f.setFontUnderline(p.Underline);
+            f.setFontStrikeOut(p.Strike);
+        }
         f.setFontPointSize(p.HalfPoints / 2.0);
+        if (p.SmallCaps) f.setFontCapitalization(QFont::SmallCaps);
+        else if (p.Caps) f.setFontCapitalization(QFont::AllUppercase);
+        if (p.Script == 1) f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (p.Script == 2) f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        else if (p.Offset != 0) f.setBaselineOffset(100.0 * p.Offset / p.HalfPoints);
         if (p.Colour > 0 && p.Colour < colours_.size() && colours_.at(p.Colour).isValid())
             f.setForeground(colours_.at(p.Colour));
         if (p.Background > 0 && p.Background < colours_.size() && colours_.at(p.Background).isValid())
@@ -343,7 +382,7 @@ private:
     }
 
     void EndParagraph() {
-        if (full_) return;
+        if (full_ || !Enter()) return;
         if ((limits_.MaxParagraphs >= 0 && paragraphs_ + 1 >= limits_.MaxParagraphs) ||
             (limits_.MaxChars >= 0 && totalChars_ + 1 > limits_.MaxChars)) {
             cut_ = full_ = true;
@@ -456,6 +495,12 @@ private:
             // Binary data: skipped whatever the destination.
             const qsizetype len = hasParam && n > 0 ? qMin<qsizetype>(n, in_.size() - pos_) : 0;
             if (hasParam && n > in_.size() - pos_) truncated_ = true;
+            if (skipping_ == 0 && Top().Destination == Dest::Picture) {
+                if (picture_.Data.size() + len > kRtfMaxPictureBytes)
+                    picture_.TooBig = true;
+                else if (!picture_.TooBig)
+                    picture_.Data.append(in_.constData() + pos_, len);
+            }
             pos_ += len;
             return;
         }
@@ -469,8 +514,13 @@ private:
         // Destinations.
         if (w == "fonttbl") return Destination(Dest::FontTable);
         if (w == "colortbl") return Destination(Dest::ColourTable);
+        if (w == "pict") {
+            Destination(Dest::Picture);
+            picture_ = {};
+            return;
+        }
         static const QByteArray kSkipped[] = {
-            "pict", "object", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer",
+            "nonesttables", "object", "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer",
             "footerl", "footerr", "footerf", "footnote", "fldinst", "themedata", "colorschememapping",
             "latentstyles", "datastore", "xmlnstbl", "listtable", "listoverridetable", "rsidtbl", "generator",
             "filetbl", "revtbl", "author", "title", "operator", "company", "comment", "annotation", "nonshppict",
@@ -479,7 +529,7 @@ private:
             if (w == k) return Destination(Dest::Skip);
         if (starred && atGroupStart) {
             // An optional destination we do not know: skip the whole group.
-            static const QByteArray kKeptStarred[] = {"shppict"};
+            static const QByteArray kKeptStarred[] = {"shppict", "nesttableprops"};
             for (const QByteArray& k : kKeptStarred)
                 if (w == k) return;
             return Destination(Dest::Skip);
@@ -498,6 +548,15 @@ private:
                 Unicode(UnicodeOf(n));
                 skipping_ = s.UcSkip;
             }
+            return;
+        }
+        if (s.Destination == Dest::Picture) {
+            if (w == "pngblip") picture_.Format = Picture::Png;
+            else if (w == "jpegblip") picture_.Format = Picture::Jpeg;
+            else if (w == "picwgoal" && hasParam) picture_.WidthTwips = qBound(0, n, kMaxGoalTwips);
+            else if (w == "pichgoal" && hasParam) picture_.HeightTwips = qBound(0, n, kMaxGoalTwips);
+            else if (w == "picscalex" && hasParam) picture_.ScaleX = qBound(1, n, 1000);
+            else if (w == "picscaley" && hasParam) picture_.ScaleY = qBound(1, n, 1000);
             return;
         }
         if (s.Destination == Dest::ColourTable) {
@@ -545,7 +604,18 @@ private:
         if (w == "qmspace") return Unicode(0x2005);
 
         // Paragraph properties.
-        if (w == "pard") return SetAlign(Qt::AlignLeft);
+        if (w == "pard") {
+            SetLevel(0);
+            return SetAlign(Qt::AlignLeft);
+        }
+
+        // Tables.
+        if (w == "intbl") return SetLevel(qMax(paragraphLevel_, 1));
+        if (w == "itap" && hasParam) return SetLevel(qBound(0, n, kRtfMaxTableLevels));
+        if (w == "cell") return EndCell(1);
+        if (w == "nestcell") return EndCell(2);
+        if (w == "row") return EndRow(1);
+        if (w == "nestrow") return EndRow(2);
         if (w == "ql") return SetAlign(Qt::AlignLeft);
         if (w == "qr") return SetAlign(Qt::AlignRight);
         if (w == "qc") return SetAlign(Qt::AlignHCenter);
@@ -562,6 +632,14 @@ private:
             c.Underline = on;
         else if (w == "ulnone") c.Underline = false;
         else if (w == "strike" || w == "striked") c.Strike = on;
+        else if (w == "v") c.Hidden = on;
+        else if (w == "caps") c.Caps = on;
+        else if (w == "scaps") c.SmallCaps = on;
+        else if (w == "super") c.Script = 1, c.Offset = 0;
+        else if (w == "sub") c.Script = 2, c.Offset = 0;
+        else if (w == "nosupersub") c.Script = 0;
+        else if (w == "up") c.Offset = hasParam ? qBound(0, n, kRtfMaxHalfPoints) : 6, c.Script = 0;
+        else if (w == "dn") c.Offset = -(hasParam ? qBound(0, n, kRtfMaxHalfPoints) : 6), c.Script = 0;
         else if (w == "f" && hasParam) c.Font = n;
         else if (w == "fs" && hasParam) c.HalfPoints = qBound(kRtfMinHalfPoints, n, kRtfMaxHalfPoints);
         else if (w == "cf" && hasParam) c.Colour = qMax(0, n);
@@ -573,6 +651,183 @@ private:
         Top().Chars = c;
     }
 
+    void SetLevel(int level) {
+        Top().TableLevel = level;
+        paragraphLevel_ = level;
+    }
+
+    // ---- Tables: built as the cells come, a row or column added when one
+    // more is needed. The cursor goes into a cell only when something is put
+    // into it.
+
+    struct OpenTable {
+        QTextTable* Table = nullptr;
+        int Row = 0, Col = 0;
+        bool Placed = true;  // the cursor is in the cell (Row, Col)
+    };
+
+    // Counts `blocks` new paragraphs against the limits; false when they do
+    // not fit.
+    bool Room(int blocks) {
+        if ((limits_.MaxParagraphs >= 0 && paragraphs_ + blocks >= limits_.MaxParagraphs) ||
+            (limits_.MaxChars >= 0 && totalChars_ + blocks > limits_.MaxChars)) {
+            cut_ = full_ = true;
+            return false;
+        }
+        paragraphs_ += blocks;
+        totalChars_ += blocks;
+        return true;
+    }
+
+    void NewLine() {
+        lineChars_ = 0;
+        lineRuns_ = 0;
+    }
+
+    // Opens and closes tables to the level of the current paragraph and puts
+    // the cursor into its cell; false when the limits leave no room.
+    bool Enter() { return EnterLevel(paragraphLevel_); }
+
+    bool EnterLevel(int level) {
+        level = qBound(0, level, kRtfMaxTableLevels);
+        while (tables_.size() > level) CloseTable();
+        if (!tables_.isEmpty() && !tables_.last().Placed && !Place(tables_.last())) return false;
+        while (tables_.size() < level) {
+            if (full_ || !Room(2)) return false;  // its cell and the paragraph after it
+            QTextTableFormat format;
+            format.setBorder(1);
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorderCollapse(true);
+            format.setCellPadding(3);
+            format.setCellSpacing(0);
+            // A table takes the place of the empty paragraph it starts in,
+            // after the paragraph before (a table always follows one).
+            if (cursor_.block().length() == 1 && SameCell(cursor_.block(), cursor_.block().previous()))
+                cursor_.deletePreviousChar();
+            OpenTable t;
+            t.Table = cursor_.insertTable(1, 1, format);
+            tables_.append(t);
+            NewLine();
+        }
+        return true;
+    }
+
+    // True when both blocks lie in the same frame, and there in the same
+    // table cell.
+    static bool SameCell(const QTextBlock& a, const QTextBlock& b) {
+        if (!a.isValid() || !b.isValid()) return false;
+        const QTextCursor ca(a), cb(b);
+        if (ca.currentFrame() != cb.currentFrame()) return false;
+        QTextTable* table = ca.currentTable();
+        return !table || table->cellAt(a.position()) == table->cellAt(b.position());
+    }
+
+    void CloseTable() {
+        const OpenTable t = tables_.takeLast();
+        cursor_ = t.Table->lastCursorPosition();
+        cursor_.movePosition(QTextCursor::NextBlock);
+        if (!tables_.isEmpty()) tables_.last().Placed = true;  // the paragraph after it is in the outer cell
+        NewLine();
+    }
+
+    bool Place(OpenTable& t) {
+        t.Row = qMin(t.Row, kRtfMaxTableRows - 1);
+        t.Col = qMin(t.Col, kRtfMaxTableColumns - 1);  // more cells go into the last
+        QTextTable* table = t.Table;
+        if (t.Col >= table->columns()) {
+            if (!Room(table->rows() * (t.Col + 1 - table->columns()))) return false;
+            table->appendColumns(t.Col + 1 - table->columns());
+        }
+        if (t.Row >= table->rows()) {
+            if (!Room(table->columns() * (t.Row + 1 - table->rows()))) return false;
+            table->appendRows(t.Row + 1 - table->rows());
+        }
+        cursor_ = table->cellAt(t.Row, t.Col).lastCursorPosition();
+        t.Placed = true;
+        NewLine();
+        return true;
+    }
+
+    void EndCell(int level) {
+        Flush();
+        if (full_ || !EnterLevel(level) || tables_.size() != level) return;
+        OpenTable& t = tables_.last();
+        if (t.Col < kRtfMaxTableColumns - 1) ++t.Col;
+        t.Placed = false;
+    }
+
+    void EndRow(int level) {
+        Flush();
+        while (tables_.size() > level) CloseTable();
+        if (tables_.size() != level) return;
+        OpenTable& t = tables_.last();
+        if (t.Row < kRtfMaxTableRows - 1) ++t.Row;
+        t.Col = 0;
+        t.Placed = false;
+    }
+
+    // ---- Pictures: PNG or JPEG data in hexadecimal (or after \bin),
+    // decoded at the end of their group within the picture limits.
+
+    struct Picture {
+        enum Kind { Other, Png, Jpeg } Format = Other;
+        QByteArray Data;
+        int Nibble = -1;  // the first half of a byte read so far
+        bool TooBig = false;
+        int WidthTwips = 0, HeightTwips = 0;
+        int ScaleX = 100, ScaleY = 100;
+    };
+
+    void PictureHex(char c) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else return;  // blanks between the digits
+        if (picture_.TooBig || picture_.Format == Picture::Other) return;  // not kept
+        if (picture_.Nibble < 0) {
+            picture_.Nibble = v;
+            return;
+        }
+        if (picture_.Data.size() >= kRtfMaxPictureBytes) {
+            picture_.TooBig = true;
+            picture_.Data = QByteArray();
+            return;
+        }
+        picture_.Data.append(char(picture_.Nibble << 4 | v));
+        picture_.Nibble = -1;
+    }
+
+    void EndPicture() {
+        Picture p = std::move(picture_);
+        picture_ = {};
+        if (p.TooBig || p.Data.isEmpty() || Top().Chars.Hidden || full_) return;
+        const bool png = p.Format == Picture::Png && p.Data.startsWith("\x89PNG");
+        const bool jpeg = p.Format == Picture::Jpeg && p.Data.startsWith("\xFF\xD8");
+        if (!png && !jpeg) return;
+        const QImage image = DecodePictureData(p.Data);
+        if (image.isNull()) return;
+        if (!Enter()) return;
+        if (limits_.MaxChars >= 0 && totalChars_ + 1 > limits_.MaxChars) {
+            cut_ = full_ = true;
+            return;
+        }
+        const QString name = QStringLiteral("rtf-picture-%1").arg(++pictures_);
+        doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+        QTextImageFormat f;
+        f.setName(name);
+        // The size it is shown at: its goal size (twips, 15 to a pixel at
+        // 96 dpi), else its own, scaled.
+        const double w = p.WidthTwips > 0 ? p.WidthTwips / 15.0 : image.width();
+        const double h = p.HeightTwips > 0 ? p.HeightTwips / 15.0 : image.height();
+        f.setWidth(qBound(1.0, w * p.ScaleX / 100.0, double(kMaxPictureSide)));
+        f.setHeight(qBound(1.0, h * p.ScaleY / 100.0, double(kMaxPictureSide)));
+        cursor_.insertImage(f);
+        ++totalChars_;
+        ++lineChars_;
+        ++lineRuns_;
+    }
+
     void SetAlign(Qt::Alignment a) {
         Flush();
         Top().Align = a;
@@ -580,6 +835,7 @@ private:
     }
 
     static constexpr int kFormatCacheSize = 16;
+    static constexpr int kMaxGoalTwips = 15 * kMaxPictureSide;
 
     const QByteArray& in_;
     QTextDocument& doc_;
@@ -605,6 +861,10 @@ private:
     QByteArray pending_;
     QString text_;
     Qt::Alignment paragraphAlign_ = Qt::AlignLeft;
+    int paragraphLevel_ = 0;
+    QList<OpenTable> tables_;
+    Picture picture_;
+    int pictures_ = 0;
 
     int codePage_ = 1252;
     int defaultFont_ = 0;
@@ -619,6 +879,8 @@ private:
 };
 
 }  // namespace
+
+bool HasRtfHeader(const QByteArray& bytes) { return RtfStart(bytes) >= 0; }
 
 RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& doc, const RtfTextLimits& limits) {
     return Reader(rtf, doc, limits).Run();

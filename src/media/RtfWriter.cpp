@@ -2,13 +2,21 @@
 
 #include "app/UserFiles.h"
 
+#include <QBuffer>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
+
+#include <functional>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextImageFormat>
+#include <QTextTable>
+#include <QUrl>
 
 namespace tb {
 
@@ -46,6 +54,139 @@ void AppendEscaped(QByteArray& out, const QString& text) {
 
 }  // namespace
 
+namespace {
+
+// Writes the document's frames: paragraphs, tables (and tables in their
+// cells), pictures as PNG.
+class Writer {
+public:
+    Writer(const QTextDocument& doc, QByteArray& out, const QStringList& fonts,
+           const std::function<int(const QColor&)>& colourIndex)
+        : doc_(doc), out_(out), fonts_(fonts), colourIndex_(colourIndex) {}
+
+    // The items of a frame (the document's or a cell's), at table `level`.
+    template <typename Iterator>
+    void Items(Iterator it, int level) {
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame* frame = it.currentFrame()) {
+                // A table follows the paragraph before it without a paragraph
+                // end: it starts a paragraph of its own.
+                if (auto* table = qobject_cast<QTextTable*>(frame)) Table(*table, level + 1);
+                continue;
+            }
+            Iterator next = it;
+            ++next;
+            Paragraph(it.currentBlock(), level);
+            if (!next.atEnd() && !next.currentFrame()) out_.append("\\par\n");
+        }
+    }
+
+private:
+    void Paragraph(const QTextBlock& b, int level) {
+        out_.append("\\pard");
+        if (level > 0) out_.append("\\intbl\\itap").append(QByteArray::number(level));
+        const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+        if (a & Qt::AlignRight) out_.append("\\qr");
+        else if (a & Qt::AlignHCenter) out_.append("\\qc");
+        else if (a & Qt::AlignJustify) out_.append("\\qj");
+        out_.append(' ');
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QTextCharFormat f = frag.charFormat();
+            if (f.isImageFormat()) {
+                for (qsizetype i = 0; i < frag.text().size(); ++i) Picture(f.toImageFormat());
+                continue;
+            }
+            out_.append("{\\plain");
+            const QString family = FamilyOf(f, doc_);
+            if (!family.isEmpty()) out_.append("\\f").append(QByteArray::number(fonts_.indexOf(family)));
+            const double points = PointSizeOf(f, doc_);
+            if (points > 0) out_.append("\\fs").append(QByteArray::number(qRound(points * 2)));
+            if (f.fontWeight() > QFont::Normal) out_.append("\\b");
+            if (f.fontItalic()) out_.append("\\i");
+            if (f.fontUnderline()) out_.append("\\ul");
+            if (f.fontStrikeOut()) out_.append("\\strike");
+            if (f.fontCapitalization() == QFont::AllUppercase) out_.append("\\caps");
+            if (f.fontCapitalization() == QFont::SmallCaps) out_.append("\\scaps");
+            if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
+                out_.append("\\super");
+            } else if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) {
+                out_.append("\\sub");
+            } else if (f.hasProperty(QTextFormat::TextBaselineOffset) && points > 0) {
+                const int halfPoints = qRound(f.baselineOffset() * points * 2 / 100);
+                if (halfPoints > 0) out_.append("\\up").append(QByteArray::number(halfPoints));
+                if (halfPoints < 0) out_.append("\\dn").append(QByteArray::number(-halfPoints));
+            }
+            if (f.hasProperty(QTextFormat::ForegroundBrush))
+                out_.append("\\cf").append(QByteArray::number(colourIndex_(f.foreground().color())));
+            if (f.hasProperty(QTextFormat::BackgroundBrush))
+                out_.append("\\highlight").append(QByteArray::number(colourIndex_(f.background().color())));
+            out_.append(' ');
+            AppendEscaped(out_, frag.text());
+            out_.append('}');
+        }
+    }
+
+    void Picture(const QTextImageFormat& f) {
+        const QImage image = doc_.resource(QTextDocument::ImageResource, QUrl(f.name())).value<QImage>();
+        if (image.isNull()) return;
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return;
+        // The shown size in twips, 15 to a pixel at 96 dpi.
+        const int w = qRound((f.width() > 0 ? f.width() : image.width()) * 15);
+        const int h = qRound((f.height() > 0 ? f.height() : image.height()) * 15);
+        out_.append("{\\pict\\pngblip\\picw").append(QByteArray::number(image.width()))
+            .append("\\pich").append(QByteArray::number(image.height()))
+            .append("\\picwgoal").append(QByteArray::number(w))
+            .append("\\pichgoal").append(QByteArray::number(h)).append('\n');
+        const QByteArray hex = png.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 128) out_.append(hex.mid(i, 128)).append('\n');
+        out_.append('}');
+    }
+
+    // Rows: the row's definition, its cells, the row's end. A table in a
+    // cell repeats its definition in "\nesttableprops", as word processors
+    // write it.
+    void Table(const QTextTable& table, int level) {
+        const QByteArray definition = RowDefinition(table);
+        for (int r = 0; r < table.rows(); ++r) {
+            if (level == 1) out_.append(definition).append('\n');
+            for (int c = 0; c < table.columns(); ++c) {
+                const QTextTableCell cell = table.cellAt(r, c);
+                // A cell spanned by another is written empty.
+                if (cell.row() == r && cell.column() == c) Items(cell.begin(), level);
+                else out_.append("\\pard\\intbl\\itap").append(QByteArray::number(level)).append(' ');
+                out_.append(level == 1 ? "\\cell\n" : "\\nestcell\n");
+            }
+            if (level == 1)
+                out_.append(definition).append("\\row\n");
+            else
+                out_.append("{\\*\\nesttableprops").append(definition).append("\\nestrow}{\\nonesttables\\par}\n");
+        }
+    }
+
+    static QByteArray RowDefinition(const QTextTable& table) {
+        QByteArray d = "\\trowd\\trgaph108";
+        const QList<QTextLength> widths = table.format().columnWidthConstraints();
+        int right = 0;
+        for (int c = 0; c < table.columns(); ++c) {
+            const QTextLength w = c < widths.size() ? widths.at(c) : QTextLength();
+            right += w.type() == QTextLength::FixedLength ? qRound(w.rawValue() * 15) : 2000;
+            d.append("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx")
+                .append(QByteArray::number(right));
+        }
+        return d;
+    }
+
+    const QTextDocument& doc_;
+    QByteArray& out_;
+    const QStringList& fonts_;
+    const std::function<int(const QColor&)>& colourIndex_;
+};
+
+}  // namespace
+
 QByteArray WriteRtf(const QTextDocument& doc) {
     // The tables first: every font family and colour the document uses.
     QStringList fonts;
@@ -80,35 +221,8 @@ QByteArray WriteRtf(const QTextDocument& doc) {
             .append("\\blue").append(QByteArray::number(c.blue())).append(';');
     out.append("}\n");
 
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
-        out.append("\\pard");
-        const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        if (a & Qt::AlignRight) out.append("\\qr");
-        else if (a & Qt::AlignHCenter) out.append("\\qc");
-        else if (a & Qt::AlignJustify) out.append("\\qj");
-        out.append(' ');
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            const QTextCharFormat f = frag.charFormat();
-            out.append("{\\plain");
-            const QString family = FamilyOf(f, doc);
-            if (!family.isEmpty()) out.append("\\f").append(QByteArray::number(fonts.indexOf(family)));
-            const double points = PointSizeOf(f, doc);
-            if (points > 0) out.append("\\fs").append(QByteArray::number(qRound(points * 2)));
-            if (f.fontWeight() > QFont::Normal) out.append("\\b");
-            if (f.fontItalic()) out.append("\\i");
-            if (f.fontUnderline()) out.append("\\ul");
-            if (f.fontStrikeOut()) out.append("\\strike");
-            if (f.hasProperty(QTextFormat::ForegroundBrush))
-                out.append("\\cf").append(QByteArray::number(colourIndex(f.foreground().color())));
-            if (f.hasProperty(QTextFormat::BackgroundBrush))
-                out.append("\\highlight").append(QByteArray::number(colourIndex(f.background().color())));
-            out.append(' ');
-            AppendEscaped(out, frag.text());
-            out.append('}');
-        }
-        if (b.next().isValid()) out.append("\\par\n");
-    }
+    const std::function<int(const QColor&)> index = colourIndex;
+    Writer(doc, out, fonts, index).Items(doc.rootFrame()->begin(), 0);
     out.append("}\n");
     return out;
 }

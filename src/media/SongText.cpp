@@ -128,7 +128,9 @@ std::unique_ptr<QTextDocument> ReadTextDocument(const TextFile& file, const Text
     if (!read.Ok() || Cancelled(options)) return doc;
     const QByteArray& bytes = read.Bytes;
     bool cut = false;
-    if (file.Type == TextFile::Kind::Plain) {
+    // A ".rtf" file that is not rich text (no "{\\rtf" at its start) is
+    // read as the plain text it is.
+    if (file.Type == TextFile::Kind::Plain || !HasRtfHeader(bytes)) {
         const QString text = DecodePlainText(bytes);
         if (Cancelled(options)) return doc;
         doc->setPlainText(LimitPlainText(text, options.Limits, &cut));

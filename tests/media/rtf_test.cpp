@@ -6,8 +6,11 @@
 #include "media/RtfWriter.h"
 
 #include "TempDisc.h"
+#include "media/PictureDecoding.h"
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -15,6 +18,10 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextImageFormat>
+#include <QTextTable>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -310,5 +317,159 @@ TEST(RtfReader, ReadsRtfOfOtherPrograms) {
         // Nothing of the header tables or the information group leaks into the text.
         EXPECT_FALSE(runs.contains("Times")) << runs.toStdString();
         EXPECT_FALSE(runs.contains("latex2rtf")) << runs.toStdString();
+    }
+}
+
+// ---- Tables, hidden text, capitals, raised and lowered text, pictures ----
+
+namespace {
+
+// The document's structure: paragraphs as their text with markers for the
+// formats below, "/" between paragraphs; a table as "[" rows "]", a row's
+// cells joined by "|", rows by ";". Markers: ^C capitals, ^S small capitals,
+// ^+ raised, ^- lowered, ^oN baseline offset (per cent), ^b bold;
+// <img WxH> a picture (its shown size).
+QString Structure(const QTextDocument& doc, QTextFrame::iterator it) {
+    QStringList items;
+    for (; !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame())) {
+            QStringList rows;
+            for (int r = 0; r < table->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < table->columns(); ++c) cells << Structure(doc, table->cellAt(r, c).begin());
+                rows << cells.join('|');
+            }
+            items << "[" + rows.join(';') + "]";
+            continue;
+        }
+        QString para;
+        for (auto f = it.currentBlock().begin(); !f.atEnd(); ++f) {
+            const QTextCharFormat c = f.fragment().charFormat();
+            if (c.isImageFormat()) {
+                const QTextImageFormat img = c.toImageFormat();
+                const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(img.name())).value<QImage>();
+                para += QStringLiteral("<img %1x%2 %3x%4>")
+                            .arg(qRound(img.width())).arg(qRound(img.height())).arg(image.width()).arg(image.height());
+                continue;
+            }
+            QString m;
+            if (c.fontWeight() > QFont::Normal) m += "^b";
+            if (c.fontCapitalization() == QFont::AllUppercase) m += "^C";
+            if (c.fontCapitalization() == QFont::SmallCaps) m += "^S";
+            if (c.verticalAlignment() == QTextCharFormat::AlignSuperScript) m += "^+";
+            if (c.verticalAlignment() == QTextCharFormat::AlignSubScript) m += "^-";
+            if (c.baselineOffset() != 0) m += "^o" + QString::number(qRound(c.baselineOffset()));
+            para += m + f.fragment().text();
+        }
+        items << para;
+    }
+    return items.join('/');
+}
+
+QString Structure(const QTextDocument& doc) { return Structure(doc, doc.rootFrame()->begin()); }
+
+QByteArray PictureHex(const QImage& image, const char* format) {
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return data.toHex();
+}
+
+}  // namespace
+
+TEST(RtfReader, TablesHiddenTextCapsScriptsAndPictures) {
+    QImage small(4, 3, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    const QByteArray png = PictureHex(small, "PNG");
+    const QByteArray jpeg = PictureHex(small, "JPEG");
+    // A picture over the side limit: refused, like a damaged one.
+    QImage wide(kMaxPictureSide + 1, 1, QImage::Format_Mono);
+    wide.fill(0);
+    const QByteArray widePng = PictureHex(wide, "PNG");
+
+    const RtfCase cases[] = {
+        {"a table as a word processor writes it: definition, cells, row end",
+         R"({\rtf1 Before\par\trowd\cellx2000\cellx4000\pard\intbl Instrument\cell Player\cell\row)"
+         R"(\trowd\cellx2000\cellx4000\pard\intbl Guitar\cell Ann\cell\row\pard After\par})",
+         "Before/[Instrument|Player;Guitar|Ann]/After/"},
+        {"paragraphs in a cell, a short row, an empty cell",
+         R"({\rtf1\pard\intbl a\par b\cell\cell c\cell\row\pard\intbl d\cell\row})", "/[a/b||c;d||]/"},
+        {"a table in a cell (\\itap, \\nestcell, \\nestrow, \\nesttableprops)",
+         R"({\rtf1\pard\intbl outer\par\pard\intbl\itap2 n1\nestcell n2\nestcell)"
+         R"({\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow}{\nonesttables\par}\pard\intbl tail\cell x\cell\row})",
+         "/[outer/[n1|n2]/tail|x]/"},
+        {"hidden text is left out, also in a cell",
+         R"({\rtf1 see{\v  hidden} this\v  gone\v0  back\par\pard\intbl a{\v secret}\cell\row})", "see this back/[a]/"},
+        {"capitals and small capitals", R"({\rtf1 {\caps caps} {\scaps small}\caps0  plain})", "^Ccaps ^Ssmall plain"},
+        {"raised and lowered text", R"({\rtf1 x{\super 2} H{\sub 2}O {\up6 u}{\dn6 d}\nosupersub n})",
+         "x^+2 H^-2O ^o25u^o-25dn"},
+        {"a PNG and a JPEG picture at their goal size", "{\\rtf1 a{\\pict\\pngblip\\picwgoal900\\pichgoal450 " + png +
+             "}b{\\*\\shppict{\\pict\\jpegblip\\picscalex200 " + jpeg + "}}{\\nonshppict{\\pict\\wmetafile8 0102}}c}",
+         "a<img 60x30 4x3>b<img 8x3 4x3>c"},
+        {"pictures refused: over the side limit, damaged, in an unknown format, a PNG marked JPEG",
+         "{\\rtf1 a{\\pict\\pngblip " + widePng + "}b{\\pict\\pngblip 89504e470d0a1a0a0000}c{\\pict\\emfblip " + png +
+             "}d{\\pict\\jpegblip " + png + "}e}",
+         "abcde"},
+    };
+    for (const RtfCase& c : cases) {
+        QTextDocument doc;
+        const RtfReadResult r = ReadRtf(c.rtf, doc);
+        EXPECT_FALSE(r.Truncated) << c.name;
+        EXPECT_EQ(Structure(doc), c.expected) << c.name;
+    }
+}
+
+TEST(RtfReader, TablesAndPicturesStayWithinTheLimits) {
+    // Every cell is a paragraph for the paragraph limit; cells past the
+    // column limit go into the last one.
+    QByteArray rows = "{\\rtf1 ";
+    for (int i = 0; i < 200; ++i) rows += "\\pard\\intbl a\\cell b\\cell\\row ";
+    RtfTextLimits limits;
+    limits.MaxParagraphs = 50;
+    QTextDocument doc;
+    const RtfReadResult r = ReadRtf(rows + "}", doc, limits);
+    EXPECT_TRUE(r.Cut);
+    EXPECT_LE(doc.blockCount(), 52);
+
+    QByteArray wide = "{\\rtf1\\pard\\intbl ";
+    for (int i = 0; i < kRtfMaxTableColumns + 10; ++i) wide += "c\\cell ";
+    QTextDocument wideDoc;
+    ReadRtf(wide + "\\row}", wideDoc);
+    auto* table = qobject_cast<QTextTable*>(wideDoc.rootFrame()->childFrames().value(0));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->columns(), kRtfMaxTableColumns);
+    EXPECT_EQ(table->cellAt(0, kRtfMaxTableColumns - 1).firstCursorPosition().block().text(), QString(11, 'c'));
+
+    // A picture whose data is over the limit is left out.
+    QByteArray big = "{\\rtf1 a{\\pict\\pngblip 89504e470d0a1a0a";
+    big += QByteArray(2 * kRtfMaxPictureBytes, '0');
+    QTextDocument bigDoc;
+    ReadRtf(big + "}b}", bigDoc);
+    EXPECT_EQ(Structure(bigDoc), "ab");
+}
+
+TEST(RtfWriter, RoundTripKeepsTablesAndPictures) {
+    QImage image(5, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QByteArray inputs[] = {
+        R"({\rtf1 Before\par\pard\intbl {\b Instrument}\cell Player\par second\cell\row)"
+        R"(\pard\intbl Guitar\cell\row\pard After})",
+        R"({\rtf1\pard\intbl outer\par\pard\intbl\itap2 n1\nestcell n2\nestcell)"
+        R"({\*\nesttableprops\trowd\cellx1000\cellx2000\nestrow}{\nonesttables\par}\pard\intbl\itap2 n3\nestcell)"
+        R"({\*\nesttableprops\trowd\cellx1000\nestrow}\pard\intbl tail\cell x\cell\row})",
+        R"({\rtf1 {\caps A}{\scaps b}x{\super 2}{\sub 3}{\up4 u}{\dn8 d}})",
+        "{\\rtf1 p{\\pict\\pngblip\\picwgoal300\\pichgoal600 " + PictureHex(image, "PNG") + "}q\\par\\pard\\intbl " +
+            "{\\pict\\jpegblip " + PictureHex(image, "JPEG") + "}\\cell\\row}",
+    };
+    for (const QByteArray& rtf : inputs) {
+        QTextDocument first;
+        ReadRtf(rtf, first);
+        const QByteArray written = WriteRtf(first);
+        QTextDocument second;
+        const RtfReadResult r = ReadRtf(written, second);
+        EXPECT_FALSE(r.Truncated) << rtf.constData();
+        EXPECT_EQ(Structure(second), Structure(first)) << written.constData();
+        EXPECT_EQ(Runs(second), Runs(first)) << written.constData();
     }
 }

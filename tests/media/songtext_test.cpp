@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTextDocument>
 #include <QTextBlock>
 #include <QThread>
@@ -66,6 +67,28 @@ TEST(SongText, PlainTextEncodingsAndLineEnds) {
         {"empty", "", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(DecodePlainText(c.bytes), c.text) << c.name;
+}
+
+// A ".rtf" file that is not rich text shows all its lines as plain text;
+// one that is (also after a byte-order mark or blanks) through the reader.
+TEST(SongText, RtfWithoutTheHeaderReadsAsPlainText) {
+    tbtest::TempDisc disc;
+    QStringEncoder cp1251("windows-1251");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"no header", QByteArray(cp1251.encode(QString::fromUtf8("Первая\r\nвторая\r\n\r\nтретья"))),
+         QString::fromUtf8("Первая\nвторая\n\nтретья")},
+        {"braces but no header", "{one}\n{two}", "{one}\n{two}"},
+        {"a header after blanks", "\r\n {\\rtf1 rich\\par text}", "rich\ntext"},
+    };
+    for (const auto& c : cases) {
+        disc.Write("Texts/Song.rtf", c.bytes);
+        const auto doc = ReadTextDocument(FindSongText(disc.Folder() + "Texts/Song"));
+        EXPECT_EQ(doc->toPlainText(), c.text) << c.name;
+    }
 }
 
 TEST(SongText, TextReloadedAfterAFontChange) {

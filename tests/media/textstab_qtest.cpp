@@ -8,6 +8,7 @@
 #include "collection/Collection.h"
 #include "collection/ui/SongListView.h"
 #include "favourites/FavouritesList.h"
+#include "media/RtfReader.h"
 #include "media/ui/TextView.h"
 #include "media/ui/TextsTab.h"
 #include "playback/PlaybackEngine.h"
@@ -20,6 +21,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QRegularExpression>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
@@ -343,6 +348,101 @@ private slots:
             QCOMPARE(w->Core().Settings().FSizeTextSongs, c.expected);
             QCOMPARE(tab->View->font().pointSize(), c.expected);
         }
+    }
+
+    // The font dialog opens at the stored font and style; the user's font is
+    // the font of plain texts and of rich-text runs naming none, while runs
+    // in a font of their own keep it whole.
+    void fontDialogAndFontsOfRichText() {
+        disc_->Write("Texts/Singer/Album/04 - Four.rtf",
+                     "{\\rtf1{\\fonttbl{\\f0 DejaVu Serif;}}\\deff7 {\\f0 named} other}");
+        auto w = Open();
+        TextsTab* tab = w->TextsPage();
+        QFont seen;
+        int dialogs = 0;
+        SetFontDialogHook([&](QFontDialog& d) {
+            ++dialogs;
+            seen = d.currentFont();
+            return false;
+        });
+        auto guard = qScopeGuard([] { SetFontDialogHook({}); });
+        for (const int style : {0, 1, 2, 3}) {
+            QFont stored(QStringLiteral("DejaVu Sans"), 13);
+            stored.setBold(style & 1);
+            stored.setItalic(style & 2);
+            w->ChangeSongTextFont(stored);
+            tab->FontItem->trigger();
+            QCOMPARE(seen.family(), QStringLiteral("DejaVu Sans"));
+            QCOMPARE(seen.pointSize(), 13);
+            QCOMPARE(seen.italic(), bool(style & 2));
+            QCOMPARE(seen.bold(), bool(style & 1));
+            QCOMPARE(w->Core().Settings().FStyleTextSongs, style);  // a cancelled dialog changes nothing
+        }
+        QCOMPARE(dialogs, 4);
+
+        // A font from the dialog comes with a style name; it must not turn
+        // the runs of a rich text italic.
+        QFont chosen(QStringLiteral("DejaVu Sans Mono"), 14);
+        chosen.setItalic(true);
+        chosen.setStyleName(QStringLiteral("Oblique"));
+        w->ChangeSongTextFont(chosen);
+        Press(*w, 3);
+        QTRY_COMPARE(Shown(*w), QStringLiteral("named other"));
+        const QTextDocument* doc = tab->View->document();
+        QVERIFY(doc->defaultFont().styleName().isEmpty());
+        QMap<QString, QFont> fonts;
+        for (auto it = doc->begin().begin(); !it.atEnd(); ++it)
+            fonts[it.fragment().text().trimmed()] = it.fragment().charFormat().font().resolve(doc->defaultFont());
+        QCOMPARE(fonts["named"].family(), QStringLiteral("DejaVu Serif"));
+        QVERIFY(!fonts["named"].italic());
+        QCOMPARE(fonts["other"].family(), QStringLiteral("DejaVu Sans Mono"));
+        QVERIFY(fonts["other"].italic());
+    }
+
+    // A table of a rich text: a table on screen, in the saved file and in
+    // the printout (cells apart, rows on lines of their own).
+    void richTextTableShownSavedAndPrinted() {
+        disc_->Write("Texts/Singer/Album/04 - Four.rtf",
+                     "{\\rtf1 Band\\par\\trowd\\cellx2000\\cellx4000\\pard\\intbl Instrument\\cell Player\\cell\\row"
+                     "\\pard\\intbl Guitar\\cell Ann\\cell\\row\\pard End}");
+        auto w = Open();
+        TextsTab* tab = w->TextsPage();
+        Press(*w, 3);
+        auto tableOf = [](const QTextDocument& doc) {
+            return qobject_cast<QTextTable*>(doc.rootFrame()->childFrames().value(0));
+        };
+        QTRY_VERIFY(tableOf(*tab->View->document()));
+        QTextTable* shown = tableOf(*tab->View->document());
+        QCOMPARE(shown->rows(), 2);
+        QCOMPARE(shown->columns(), 2);
+        QCOMPARE(shown->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("Ann"));
+
+        const QString target = disc_->Folder() + "saved-table";
+        TForm1::SetSaveNameHook([&](const QString&, const QString&, const QString&) { return target; });
+        tab->SaveItem->trigger();
+        QFile saved(target + ".rtf");
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QTextDocument again;
+        ReadRtf(saved.readAll(), again);
+        QVERIFY(tableOf(again));
+        QCOMPARE(tableOf(again)->rows(), 2);
+        QCOMPARE(tableOf(again)->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("Guitar"));
+
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is not installed");
+        const QString pdf = disc_->Folder() + "table.pdf";
+        SetPrintDialogHook([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        tab->PrintItem->trigger();
+        QProcess p;
+        p.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QRegularExpression("Instrument +Player")), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression("Guitar +Ann")), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression("Player *Guitar")), qPrintable(text));
     }
 };
 

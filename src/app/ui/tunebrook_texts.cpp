@@ -63,7 +63,7 @@ void TForm1::BuildTexts() {
     });
     connect(t->FontItem, &QAction::triggered, this, [this, t] {
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, t->View->font(), this);
+        const QFont f = AskTextFont(t->View->font(), this, &ok);
         if (ok) ChangeSongTextFont(f);
     });
 
@@ -115,6 +115,8 @@ void TForm1::ChangeSongTextFont(const QFont& chosen) {
     UserSettings& s = session_->Settings();
     // A font given in pixels has no point size: it keeps the stored one.
     QFont font = chosen;
+    // A style name would override the style bits, and every run's own.
+    font.setStyleName(QString());
     font.setPointSize(ClampFontPoints(chosen.pointSize() > 0 ? chosen.pointSize() : s.FSizeTextSongs));
     s.FNameTextSongs = font.family();
     s.FSizeTextSongs = font.pointSize();

@@ -1,11 +1,14 @@
 #include "media/ui/TextView.h"
 
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTimer>
 
 namespace tb {
@@ -23,6 +26,20 @@ std::function<bool(QPrinter&)>& PrintHook() {
 constexpr int kWholeParagraphs = 64;
 constexpr int kSliceCost = 4096;
 constexpr int kParagraphCost = 32;
+
+// True when `doc` has more than paragraphs of text: a table or a picture.
+bool HasObjects(const QTextDocument& doc) {
+    if (!doc.rootFrame()->childFrames().isEmpty()) return true;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) return true;
+    return false;
+}
+
+std::function<bool(QFontDialog&)>& FontHook() {
+    static std::function<bool(QFontDialog&)> hook;
+    return hook;
+}
 
 }  // namespace
 
@@ -43,7 +60,8 @@ TextView::TextView(QWidget* parent, bool wrap) : QTextEdit(parent) {
 void TextView::ShowDocument(QTextDocument* doc) {
     fillTimer_->stop();
     source_.reset();
-    if (doc->blockCount() <= kWholeParagraphs) {
+    // Tables and pictures go in as they are: a slice holds paragraphs only.
+    if (doc->blockCount() <= kWholeParagraphs || HasObjects(*doc)) {
         Attach(doc);
         return;
     }
@@ -151,5 +169,46 @@ bool PrintTextDocument(const QTextDocument& doc, const QString& jobName, QWidget
     doc.print(&printer);
     return true;
 }
+
+}  // namespace tb
+
+namespace tb {
+
+QFont FontForDialog(const QFont& font) {
+    // A font made from family, size and style bits names no style; the
+    // dialog then picks one of the family's styles by name, not always the
+    // one that matches (an oblique for a regular font). Name the style that
+    // matches: the same slant, the weight nearest, the plainest name.
+    QFont f = font;
+    const QStringList styles = QFontDatabase::styles(font.family());
+    const int weight = font.bold() ? QFont::Bold : QFont::Normal;
+    QString best;
+    int bestDistance = 0;
+    for (const QString& style : styles) {
+        if (QFontDatabase::italic(font.family(), style) != font.italic()) continue;
+        const int distance = qAbs(QFontDatabase::weight(font.family(), style) - weight);
+        if (best.isEmpty() || distance < bestDistance || (distance == bestDistance && style.size() < best.size())) {
+            best = style;
+            bestDistance = distance;
+        }
+    }
+    if (!best.isEmpty()) f.setStyleName(best);
+    return f;
+}
+
+QFont AskTextFont(const QFont& current, QWidget* parent, bool* ok) {
+    QFontDialog dialog(parent);
+    dialog.setCurrentFont(FontForDialog(current));
+    const bool accepted = FontHook() ? FontHook()(dialog) : dialog.exec() == QDialog::Accepted;
+    if (ok) *ok = accepted;
+    if (!accepted) return current;
+    // The style goes by the chosen font's bits alone (what is stored).
+    QFont chosen = dialog.selectedFont();
+    if (chosen.family().isEmpty()) chosen = dialog.currentFont();
+    chosen.setStyleName(QString());
+    return chosen;
+}
+
+void SetFontDialogHook(std::function<bool(QFontDialog&)> hook) { FontHook() = std::move(hook); }
 
 }  // namespace tb

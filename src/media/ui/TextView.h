@@ -13,6 +13,7 @@
 
 class QTimer;
 
+class QFontDialog;
 class QPrinter;
 class QTextDocument;
 
@@ -62,5 +63,15 @@ bool RunPrintDialog(QPrinter& printer, QWidget* parent, QString* printFile = nul
 // Tests: called instead of the print dialog; it may set up the printer
 // (a PDF file) and returns whether to print.
 void SetPrintDialogHook(std::function<bool(QPrinter&)> hook);
+
+// The font dialog for the text font, opened at `current` with its style
+// (regular, bold, italic) chosen as `current` has it. The chosen font, with
+// `*ok` true; `current` when the dialog was cancelled.
+QFont AskTextFont(const QFont& current, QWidget* parent, bool* ok);
+// `font` with the style name of its family that matches its bold and italic.
+QFont FontForDialog(const QFont& font);
+// Tests: called instead of running the font dialog; returns whether it was
+// accepted.
+void SetFontDialogHook(std::function<bool(QFontDialog&)> hook);
 
 }  // namespace tb
