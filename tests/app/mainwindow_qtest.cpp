@@ -217,8 +217,9 @@ private slots:
         QCOMPARE(list->model()->rowCount(), 40);
         const QRect listPlace = list->geometry();
         auto rowInSight = [&](int row) {
+            QTest::qWait(20);  // the list lays out its rows late
             const QRect r = list->visualRect(list->model()->index(row, 0));
-            if (r.isEmpty() || !list->viewport()->rect().contains(r)) return false;
+            if (r.isEmpty() || r.top() < 0 || r.bottom() >= list->viewport()->height()) return false;
             const QRect onWindow(list->viewport()->mapTo(w.get(), r.topLeft()), r.size());
             return !w->EqPanel()->isVisible() || !w->EqPanel()->geometry().intersects(onWindow);
         };
