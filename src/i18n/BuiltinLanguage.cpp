@@ -398,7 +398,11 @@ DiscNoProblems=проблем не найдено
 DiscProblemCount=найдено проблем: %1
 DiscCannotWriteOut=не удаётся записать --out: %1
 DiscNoSoundOutput=не удалось открыть звуковой выход
-DiscCannotWrite=не удаётся записать %1: %2)lng";
+DiscCannotWrite=не удаётся записать %1: %2
+
+//slide show lamps
+SlsRunningHint=Слайд-шоу идёт
+SlsPausedHint=Слайд-шоу приостановлено)lng";
 
 QStringList MakeBuiltinLines() {
     QString text = QString::fromUtf8(kBuiltinLanguageText);

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPushButton>
 #include <QUrl>
 #include <QSlider>
 #include <QTabWidget>
@@ -196,6 +197,58 @@ private slots:
         QVERIFY(w->Eq().IsOn());
         QTest::mouseClick(w->Player()->EqButton, Qt::LeftButton);
         QVERIFY(w->EqPanel()->isHidden());
+    }
+
+    // The equaliser panel takes the top of the song list's place: the
+    // playing row stays in sight below it wherever it is in the list,
+    // whether the panel opens while a song plays or a song starts under it.
+    void playingRowStaysInSightBelowTheEqualiser() {
+        if (!tbtest::HaveFfmpeg()) QSKIP("ffmpeg is not installed");
+        const QString song = tbtest::MakeTone("window_rows", "mp3", 10.0, 440);
+        QVERIFY(!song.isEmpty());
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/P/A");
+        for (int i = 1; i <= 40; ++i)
+            QVERIFY(QFile::copy(song, disc.Folder() + QStringLiteral("Sounds/P/A/%1.mp3").arg(i, 2, 10, QChar('0'))));
+        auto w = Open(disc);
+        w->show();
+        w->Songs().WaitForBuild();
+        SongListView* list = w->SongList();
+        QCOMPARE(list->model()->rowCount(), 40);
+        const QRect listPlace = list->geometry();
+        auto rowInSight = [&](int row) {
+            QTest::qWait(20);  // the list lays out its rows late
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            if (r.isEmpty() || r.top() < 0 || r.bottom() >= list->viewport()->height()) return false;
+            const QRect onWindow(list->viewport()->mapTo(w.get(), r.topLeft()), r.size());
+            return !w->EqPanel()->isVisible() || !w->EqPanel()->geometry().intersects(onWindow);
+        };
+
+        // Opened while a song plays.
+        for (int row : {0, 30}) {
+            w->Songs().RowDoubleClicked(row);
+            QVERIFY(w->Engine().TickRunning());
+            QVERIFY(rowInSight(row));
+            QTest::mouseClick(w->Player()->EqButton, Qt::LeftButton);
+            QVERIFY(w->EqPanel()->isVisible());
+            QVERIFY2(rowInSight(row), qPrintable(QString::number(row)));
+            QTest::mouseClick(w->Player()->EqButton, Qt::LeftButton);
+            QCOMPARE(list->geometry(), listPlace);
+        }
+        // Songs started while it is open, at the top, far down and back up.
+        QTest::mouseClick(w->Player()->EqButton, Qt::LeftButton);
+        for (int row : {0, 35, 2}) {
+            w->Songs().RowDoubleClicked(row);
+            QVERIFY2(rowInSight(row), qPrintable(QString::number(row)));
+        }
+        // A taller window: still below the panel, down to the status line.
+        w->resize(w->width(), w->height() + 100);
+        QVERIFY(rowInSight(2));
+        QCOMPARE(list->geometry().bottom() + 1, w->StatusLine()->geometry().top());
+        // Closed with its own button: the list has its place back.
+        QTest::mouseClick(w->EqPanel()->CloseButton, Qt::LeftButton);
+        QCOMPARE(list->geometry().top(), listPlace.top());
+        QVERIFY(rowInSight(2));
     }
 
     void aClickOnTheMetersCyclesTheirModes() {

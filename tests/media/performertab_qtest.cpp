@@ -13,6 +13,7 @@
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextView.h"
 #include "media/ui/WebPane.h"
+#include "playback/PlaybackEngine.h"
 #include "settings/SettingsStore.h"
 
 #include "AudioFixtures.h"
@@ -250,6 +251,91 @@ private slots:
         QTRY_VERIFY(help->isVisible());
         QVERIFY(messages_.isEmpty());
         QVERIFY(desktop_.Opened.isEmpty());
+    }
+
+    // The back and forward arrows are drawn big enough to be seen (both
+    // sides of the glyph at least 12 pixels, enabled or not) and say what
+    // they do.
+    void backAndForwardArrowsAreBigEnough() {
+        auto w = Open();
+        PerformerTab* tab = w->PerformerInfoPage();
+        w->Tabs()->setCurrentIndex(kTabAbout);
+        QVERIFY(WaitForPage(tab->Web(), "index.HTM"));
+        RunJs(tab->Web(), "document.getElementById('next').click()");
+        QVERIFY(WaitForPage(tab->Web(), "second.html"));
+        QTRY_VERIFY(tab->BackButton->isEnabled());
+        QVERIFY(!tab->ForwardButton->isEnabled());
+        // The glyph: where the button looks different without it.
+        auto glyph = [](QToolButton* b) {
+            const QImage with = b->grab().toImage();
+            const QIcon icon = b->icon();
+            const Qt::ArrowType arrow = b->arrowType();
+            b->setIcon(QIcon());
+            b->setArrowType(Qt::NoArrow);
+            const QImage without = b->grab().toImage();
+            b->setIcon(icon);
+            b->setArrowType(arrow);
+            QRect box;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    if (with.pixel(x, y) != without.pixel(x, y)) box |= QRect(x, y, 1, 1);
+            return QRectF(box.topLeft() / with.devicePixelRatio(), box.size() / with.devicePixelRatio());
+        };
+        for (QToolButton* b : {tab->BackButton, tab->ForwardButton}) {
+            const QRectF box = glyph(b);
+            QVERIFY2(box.width() >= 12 && box.height() >= 12,
+                     qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
+        }
+        QCOMPARE(tab->BackButton->toolTip(), QStringLiteral("Назад"));
+        QCOMPARE(tab->ForwardButton->toolTip(), QStringLiteral("Вперёд"));
+    }
+
+    // A link to a song of the disc that the user clicks plays that song in
+    // the player (its performer and album selected); the page's own clicks
+    // play nothing and leave the page as it is, and a song reached through a
+    // link out of the disc is refused.
+    void songLinksGoToThePlayer() {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString longTone = tbtest::MakeTone("performer-tab-long", "mp3", 30.0, 330);
+        QVERIFY(!longTone.isEmpty());
+        QVERIFY(QFile::copy(longTone, disc_->Folder() + "Sounds/Beta/Album/02 - Long.mp3"));
+        QVERIFY(QFile::copy(longTone, outside.filePath("elsewhere.mp3")));
+        QVERIFY(QFile::link(outside.path(), disc_->Folder() + "About/Alpha/.s"));
+        disc_->Write("About/Alpha/index.HTM",
+                     "<html><body><h1 id='h'>Alpha</h1>"
+                     "<p><a id='song' href='../../Sounds/Beta/Album/02%20-%20Long.mp3'>Beta's song</a></p>"
+                     "<p><a id='away' href='.s/elsewhere.mp3'>elsewhere</a></p></body></html>");
+        auto w = Open();
+        PerformerTab* tab = w->PerformerInfoPage();
+        QSignalSpy requested(tab, &PerformerTab::SongRequested);
+        w->Tabs()->setCurrentIndex(kTabAbout);
+        WebPane* web = tab->Web();
+        QVERIFY(WaitForPage(web, "index.HTM"));
+
+        // The page's own clicks: nothing plays, nothing is opened in the view.
+        RunJs(web, "document.getElementById('song').click()");
+        RunJs(web, "location.href = document.getElementById('song').href");
+        QTest::qWait(500);
+        QVERIFY(!w->Engine().HasPlayingEntry());
+        QCOMPARE(requested.count(), 0);
+        QCOMPARE(web->Url().fileName(), QStringLiteral("index.HTM"));
+
+        // Out of the disc: refused, whoever clicks.
+        UserClick(web, "away");
+        QTest::qWait(500);
+        QCOMPARE(requested.count(), 0);
+        QVERIFY(!w->Engine().HasPlayingEntry());
+
+        UserClick(web, "song");
+        QTRY_VERIFY(w->Engine().HasPlayingEntry());
+        QCOMPARE(requested.count(), 1);
+        QCOMPARE(w->Engine().PlayingEntry().Path, disc_->Folder() + "Sounds/Beta/Album/02 - Long.mp3");
+        QVERIFY(w->Engine().TickRunning());
+        QCOMPARE(w->Songs().Performers().Text(), QStringLiteral("Beta"));
+        QCOMPARE(w->Songs().Albums().Text(), QStringLiteral("Album"));
+        QVERIFY(desktop_.Opened.isEmpty());
+        QVERIFY(messages_.isEmpty());
     }
 
     void textPageAndNoPage() {

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImageReader>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QProcess>
@@ -204,11 +205,23 @@ private slots:
         QVERIFY(!tab->RunningLamp->isVisible() && !tab->PausedLamp->isVisible());
         QTest::mouseClick(tab->PauseButton, Qt::LeftButton);  // never started: nothing
         QVERIFY(!tab->PausedLamp->isVisible());
+        // Each lamp big enough to be seen, beside the buttons, and saying what it shows.
+        auto lampSeen = [tab](QLabel* lamp, const QString& hint) {
+            QVERIFY(lamp->isVisible());
+            QVERIFY2(lamp->width() >= 12 && lamp->height() >= 12,
+                     qPrintable(QStringLiteral("%1x%2").arg(lamp->width()).arg(lamp->height())));
+            const QRect place(lamp->mapTo(tab, QPoint()), lamp->size());
+            QVERIFY(tab->rect().contains(place));
+            for (QWidget* b : {static_cast<QWidget*>(tab->StartButton), static_cast<QWidget*>(tab->PauseButton)})
+                QVERIFY(!QRect(b->mapTo(tab, QPoint()), b->size()).intersects(place));
+            QCOMPARE(lamp->toolTip(), hint);
+        };
         QTest::mouseClick(tab->StartButton, Qt::LeftButton);
-        QVERIFY(tab->RunningLamp->isVisible());
+        lampSeen(tab->RunningLamp, QStringLiteral("Слайд-шоу идёт"));
         QTRY_COMPARE_WITH_TIMEOUT(album.Current(), 1, 2500);
         QTest::mouseClick(tab->PauseButton, Qt::LeftButton);
         QVERIFY(tab->PausedLamp->isVisible() && !tab->RunningLamp->isVisible());
+        lampSeen(tab->PausedLamp, QStringLiteral("Слайд-шоу приостановлено"));
         QTest::qWait(1300);
         QCOMPARE(album.Current(), 1);
         QTest::mouseClick(tab->PauseButton, Qt::LeftButton);

@@ -2,12 +2,14 @@
 // sliders following the equaliser and driving it, the drag read-out, reset,
 // close, and the presets menu leading to its dialogs.
 #include "i18n/BuiltinLanguage.h"
+#include "i18n/LanguageTable.h"
 #include "playback/Equaliser.h"
 #include "playback/ui/EqualiserPanel.h"
 #include "playback/ui/StandartEqPreset.h"
 #include "settings/SettingsStore.h"
 #include "settings/UserSettings.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -94,6 +96,57 @@ private slots:
         QTest::mouseClick(panel_->OnOffButton, Qt::LeftButton);
         QVERIFY(!eq_->IsOn());
         QCOMPARE(panel_->OnOffButton->icon().pixmap(8, 8).toImage(), offLamp);
+    }
+
+    // The switch stays pressed while the equaliser is on, as the player's mode
+    // buttons do, and its caption and hint offer the other state: in the
+    // built-in language and in the demo disc's files.
+    void SwitchShowsTheStateAndOffersTheOther_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("built-in, off") << QString() << false << " Вкл" << "Включить эквалайзер";
+        QTest::newRow("built-in, on") << QString() << true << " Выкл" << "Выключить эквалайзер";
+        QTest::newRow("English, off") << "English.lng" << false << " Turn on" << "Switch the equalizer on";
+        QTest::newRow("English, on") << "English.lng" << true << " Turn off" << "Switch the equalizer off";
+        QTest::newRow("German, off") << "German.lng" << false << " Ein" << "Equalizer einschalten";
+        QTest::newRow("German, on") << "German.lng" << true << " Aus" << "Equalizer ausschalten";
+    }
+    void SwitchShowsTheStateAndOffersTheOther() {
+        QFETCH(QString, file);
+        QFETCH(bool, on);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        LanguageTable table;
+        if (!file.isEmpty()) {
+            QFile f(QStringLiteral(TB_SOURCE_DIR "/scripts/demo-disc/") + file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            table.LoadFromBytes(f.readAll());
+        }
+        const LanguageTable& t = file.isEmpty() ? BuiltinLanguageTable() : table;
+        auto* panel = new EqualiserPanel(*eq_, *store_, t, nullptr, window_.get(), window_.get());
+        panel->move(1, 217);
+        panel->ApplyLanguage();
+        panel->show();
+        // Reached by clicks, so the pressed look follows the clicks too.
+        QTest::mouseClick(panel->OnOffButton, Qt::LeftButton);
+        if (!on) QTest::mouseClick(panel->OnOffButton, Qt::LeftButton);
+        QCOMPARE(eq_->IsOn(), on);
+        QCOMPARE(panel->OnOffButton->isChecked(), on);
+        QCOMPARE(panel->OnOffButton->text(), caption);
+        QCOMPARE(panel->OnOffButton->toolTip(), hint);
+        // Set from outside (the settings at start), the same.
+        eq_->SetOn(!on);
+        QCOMPARE(panel->OnOffButton->isChecked(), !on);
+        eq_->SetOn(on);
+        QCOMPARE(panel->OnOffButton->isChecked(), on);
+        QCOMPARE(panel->OnOffButton->text(), caption);
+        // The row's four buttons within the panel, the switch showing its whole caption.
+        for (QPushButton* b : {panel->OnOffButton, panel->ResetButton, panel->PresetsButton, panel->CloseButton})
+            QVERIFY2(b->geometry().right() < panel->width() - 4, qPrintable(b->text()));
+        QVERIFY(panel->OnOffButton->width() >= panel->OnOffButton->fontMetrics().horizontalAdvance(caption));
+        delete panel;
     }
 
     void SlidersFollowAndDrive() {

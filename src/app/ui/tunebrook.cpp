@@ -216,7 +216,8 @@ void TForm1::BuildLayout() {
         player_->ShowModes(s.EqOn, s.PlayLoopOn, on);
     });
 
-    // The equaliser panel lies over the song list while it is shown.
+    // The equaliser panel takes the top of the song list's place while it
+    // is shown; the list keeps the rest (FitSongList).
     eq_ = new Equaliser(nullptr, this);
     confirm_ = new TConfirmForm(session_->Language().Table(), this);
     equaliserPanel_ = new EqualiserPanel(*eq_, session_->Store(), session_->Language().Table(), confirm_,
@@ -227,6 +228,7 @@ void TForm1::BuildLayout() {
     connect(equaliserPanel_, &EqualiserPanel::VisibilityChanged, this, [this](bool shown) {
         session_->Settings().EqVisible = shown;
         if (shown) equaliserPanel_->raise();
+        FitSongList();
     });
     connect(eq_, &Equaliser::Switched, this, [this](bool on) {
         UserSettings& s = session_->Settings();
@@ -453,6 +455,7 @@ void TForm1::ApplySettingsToControls() {
         equaliserPanel_->show();
         equaliserPanel_->raise();
     }
+    FitSongList();
     selectors_->ShowOptionalButtons(s.BrowseBtn, s.HelpBtn);
     ApplyTabVisibility();
     ApplySongListLook();
@@ -610,10 +613,20 @@ void TForm1::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int h = qMax(height(), kDesignedHeight);
     leftColumn_->setGeometry(0, 0, kLeftWidth, h);
-    songList_->setGeometry(1, 219, 258, h - 219 - kStatusHeight);
     statusLine_->setGeometry(1, h - kStatusHeight, 259, kStatusHeight);
     tabs_->setGeometry(kCompactWidth, 0, qMax(0, width() - kCompactWidth), height());
     FitTabCaptions(tabs_);
+    FitSongList();
+}
+
+void TForm1::FitSongList() {
+    // Below the equaliser panel while it is shown, so that no row hides
+    // under it, and the playing row scrolled into sight.
+    const int bottom = qMax(height(), kDesignedHeight) - kStatusHeight;
+    const int top = equaliserPanel_->isHidden() ? 219 : equaliserPanel_->geometry().bottom() + 1;
+    songList_->setGeometry(1, top, 258, qMax(0, bottom - top));
+    if (collection_->PlayingHighlight() && session_->PlayRow >= 0 && session_->PlayRow < songList_->model()->rowCount())
+        songList_->scrollTo(songList_->model()->index(session_->PlayRow, 0));
     songList_->viewport()->update();
 }
 

@@ -192,6 +192,8 @@ private:
     void FormDestroy();
 
     void BuildLayout();
+    // The song list's place: under the equaliser panel while it is shown.
+    void FitSongList();
     void BuildMainMenu();
     void BuildLanguageMenu();
     void BuildDiscMenu();

@@ -74,6 +74,7 @@ void TForm1::BuildTexts() {
         if (page.Type != PerformerPage::Kind::None) OpenWithDesktop(QUrl::fromLocalFile(page.Path));
     });
     connect(p, &PerformerTab::OpenOutside, this, &TForm1::OpenWithDesktop);
+    connect(p, &PerformerTab::SongRequested, this, [this](const QString& path) { collection_->PlaySongFile(path); });
     connect(p->SaveItem, &QAction::triggered, this, [this, p] {
         SaveTextDocument(*p->Text->document(), Text("AboutArtSaveTit"), collection_->Performers().Text());
     });

@@ -1,19 +1,48 @@
 #include "media/ui/PerformerTab.h"
 
+#include "collection/SongList.h"
+#include "disc/DiscRoot.h"
 #include "i18n/LanguageTable.h"
 #include "media/SongText.h"
 #include "media/ui/TextView.h"
 #include "media/ui/WebPane.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tb {
 
+namespace {
+
+// The back and forward buttons' arrows: a solid triangle 12 pixels wide and
+// 14 high in the buttons' text colour (the style's own arrows are a few
+// pixels across).
+constexpr QSize kArrowSize(14, 14);
+
+QIcon ArrowIcon(bool left, const QColor& colour, qreal ratio) {
+    QPixmap pixmap(kArrowSize * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    const qreal tip = left ? 1 : 13, base = left ? 13 : 1;
+    p.drawPolygon(QPolygonF{QPointF(tip, 7), QPointF(base, 0), QPointF(base, 14)});
+    p.end();
+    return QIcon(pixmap);
+}
+
+}  // namespace
 
 PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
     : QWidget(parent), discFolder_(discFolder), loader_(new TextLoader(this)) {
@@ -25,13 +54,12 @@ PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
     auto* bar = new QHBoxLayout(Bar);
     bar->setContentsMargins(4, 3, 4, 3);
     BackButton = new QToolButton(Bar);
-    BackButton->setArrowType(Qt::LeftArrow);
     ForwardButton = new QToolButton(Bar);
-    ForwardButton->setArrowType(Qt::RightArrow);
     for (QToolButton* b : {BackButton, ForwardButton}) {
-        b->setIconSize(QSize(14, 14));
+        b->setIconSize(kArrowSize);
         b->setFixedSize(30, 24);
     }
+    PaintArrows();
     BrowserButton = new QToolButton(Bar);
     BrowserButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->addWidget(BackButton);
@@ -132,6 +160,19 @@ void PerformerTab::showEvent(QShowEvent* e) {
     }
 }
 
+void PerformerTab::PaintArrows() {
+    const QColor colour = BackButton->palette().color(QPalette::Active, QPalette::ButtonText);
+    const qreal ratio = devicePixelRatioF();
+    BackButton->setIcon(ArrowIcon(true, colour, ratio));
+    ForwardButton->setIcon(ArrowIcon(false, colour, ratio));
+}
+
+void PerformerTab::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    // A new skin: arrows in its text colour.
+    if (e->type() == QEvent::PaletteChange && BackButton) PaintArrows();
+}
+
 void PerformerTab::EnsureWeb() {
     if (web_) return;
     WebPaneHooks hooks;
@@ -141,6 +182,11 @@ void PerformerTab::EnsureWeb() {
     };
     hooks.OpenOutside = [this](const QUrl& url) { emit OpenOutside(url); };
     hooks.Loaded = [this](bool ok) { emit PageLoaded(ok); };
+    // Songs of the disc are the player's, wherever a page links to them.
+    hooks.IsSong = [disc = DiscRoot(discFolder_)](const QString& path) {
+        return IsSongFile(path) && disc.Contains(path);
+    };
+    hooks.PlaySong = [this](const QString& path) { emit SongRequested(path); };
     hooks.PageMessage = [this](const QString& text) { ShowMessage(text); };
     hooks.Stopped = [this](PageStop why) { ShowStopped(why); };
     web_ = CreateWebPane(discFolder_, hooks, webHolder_);

@@ -70,11 +70,15 @@ signals:
     void OpenOutside(const QUrl& url);
     // The web view has finished loading a page (ok: it could be shown).
     void PageLoaded(bool ok);
+    // The user clicked a link of a page to the song file `path` of the disc.
+    void SongRequested(const QString& path);
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
+    void PaintArrows();
     void EnsureWeb();
     void Navigate(const QUrl& url);
     void ShowMessage(const QString& text);

@@ -32,10 +32,13 @@ QToolButton* SmallButton(const QString& text, QWidget* parent) {
     return b;
 }
 
+// The slide show's lamps: round, big enough to be seen at a glance.
+constexpr int kLampSize = 12;
+
 QLabel* Lamp(const QColor& colour, QWidget* parent) {
     auto* lamp = new QLabel(parent);
-    lamp->setFixedSize(7, 7);
-    lamp->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(colour.name()));
+    lamp->setFixedSize(kLampSize, kLampSize);
+    lamp->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;").arg(colour.name()).arg(kLampSize / 2));
     lamp->hide();
     return lamp;
 }
@@ -112,13 +115,14 @@ PhotosTab::PhotosTab(PhotoAlbum& album, QWidget* parent) : QWidget(parent), albu
     PauseButton = SmallButton(QStringLiteral("❚❚"), controls);
     RunningLamp = Lamp(QColor(0x00, 0xff, 0x00), controls);
     PausedLamp = Lamp(QColor(0x00, 0xff, 0xff), controls);
+    // Side by side, each in its own place (the running lamp nearer the start
+    // button), so the one lit does not move when the other goes out.
     auto* lamps = new QWidget(controls);
-    auto* lampCol = new QVBoxLayout(lamps);
-    lampCol->setContentsMargins(0, 0, 0, 0);
-    lampCol->setSpacing(2);
-    lampCol->addWidget(RunningLamp);
-    lampCol->addWidget(PausedLamp);
-    lamps->setFixedSize(8, 18);
+    lamps->setFixedSize(2 * kLampSize + 3, 22);
+    RunningLamp->setParent(lamps);
+    PausedLamp->setParent(lamps);
+    RunningLamp->move(0, (22 - kLampSize) / 2);
+    PausedLamp->move(kLampSize + 3, (22 - kLampSize) / 2);
     IntervalField = new QSpinBox(controls);
     IntervalField->setRange(SlideShow::kMinSeconds, SlideShow::kMaxSeconds);
     IntervalField->setSingleStep(1);
@@ -211,6 +215,8 @@ void PhotosTab::ApplyLanguage(const LanguageTable& t) {
     NextButton->setToolTip(text("NextButHint"));
     StartButton->setToolTip(text("StartSlsBtnHint"));
     PauseButton->setToolTip(text("PauseSlsBtnHint"));
+    RunningLamp->setToolTip(t.LookUpTextOr(QStringLiteral("SlsRunningHint"), QStringLiteral("The slide show is running")));
+    PausedLamp->setToolTip(t.LookUpTextOr(QStringLiteral("SlsPausedHint"), QStringLiteral("The slide show is paused")));
     ColourButton->setToolTip(text("BackColHint"));
     ThumbsNote->setText(text("PhotoInfoLabel"));
     LoadThumbsButton->setText(text("PhotoLoadThumbs"));

@@ -39,6 +39,12 @@ struct WebPaneHooks {
     std::function<void(PageStop)> Stopped;
     // A page has finished loading (ok: it could be shown).
     std::function<void(bool)> Loaded;
+    // Whether the file of the disc at `path` is a song. A song is never
+    // shown in the view: a link to one that the user clicked is reported
+    // to PlaySong (once per click or key press), any other way there is
+    // refused.
+    std::function<bool(const QString&)> IsSong;
+    std::function<void(const QString&)> PlaySong;
 };
 
 class WebPane {

@@ -10,7 +10,9 @@
 // - it runs in an off-the-record profile of its own (one per view, so per
 //   disc), with no storage, no windows, no clipboard, no permissions;
 // - it launches nothing by itself: a link to the internet or mail is handed
-//   to the program only when the user clicked that link (see UserInput);
+//   to the program only when the user clicked that link (see UserInput), and
+//   so is a link to a song of the disc, which the player plays (songs are
+//   never opened in the view);
 // - its dialogs never block: the first message of a load is reported, the
 //   rest dropped;
 // - a script that does not return for kUnresponsiveSeconds, or a renderer
@@ -177,6 +179,12 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         switch (JudgeNavigation(url, disc_)) {
         case NavigationVerdict::Allow:
+            if (url.isLocalFile() && hooks_.IsSong && hooks_.IsSong(url.toLocalFile())) {
+                // Songs go to the player, and only when the user chose one.
+                if (isMainFrame && type == NavigationTypeLinkClicked && input_ && input_->Take(url) && hooks_.PlaySong)
+                    hooks_.PlaySong(url.toLocalFile());
+                return false;
+            }
             if (isMainFrame && hooks_.Navigating) hooks_.Navigating(url);
             return true;
         case NavigationVerdict::OpenOutside:

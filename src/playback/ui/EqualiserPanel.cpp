@@ -91,6 +91,9 @@ EqualiserPanel::EqualiserPanel(Equaliser& eq, SettingsStore& store, const Langua
     OnOffButton = MakeButton(this, QRect(6, kButtonTop, 58, kButtonHeight));
     OnOffButton->setObjectName(QStringLiteral("EqOnOff"));
     OnOffButton->setIconSize(QSize(8, 8));
+    // Pressed while the equaliser is on, as the player's mode buttons are;
+    // its caption offers the other state.
+    OnOffButton->setCheckable(true);
     ResetButton = MakeButton(this, QRect(68, kButtonTop, 56, kButtonHeight));
     PresetsButton = MakeButton(this, QRect(128, kButtonTop, 64, kButtonHeight));
     CloseButton = MakeButton(this, QRect(196, kButtonTop, 58, kButtonHeight));
@@ -114,7 +117,10 @@ EqualiserPanel::EqualiserPanel(Equaliser& eq, SettingsStore& store, const Langua
     SaveDialog = new TForm6(eq_, store, table_, confirm, owner);
     DeleteDialog = new TForm10(eq_, store, table_, owner);
 
-    connect(OnOffButton, &QPushButton::clicked, this, [this] { eq_.ToggleEqualiser(); });
+    connect(OnOffButton, &QPushButton::clicked, this, [this] {
+        eq_.ToggleEqualiser();
+        ShowSwitchState(eq_.IsOn());
+    });
     connect(ResetButton, &QPushButton::clicked, this, [this] { eq_.ResetEqualiser(); });
     connect(PresetsButton, &QPushButton::clicked, this, &EqualiserPanel::ShowPresetsMenu);
     connect(CloseButton, &QPushButton::clicked, this, [this] {
@@ -135,7 +141,12 @@ EqualiserPanel::EqualiserPanel(Equaliser& eq, SettingsStore& store, const Langua
 }
 
 void EqualiserPanel::ShowSwitchState(bool on) {
-    // The button offers the opposite state.
+    // The button stays pressed while the equaliser is on and offers the
+    // opposite state in its caption and hint.
+    {
+        const QSignalBlocker block(OnOffButton);
+        OnOffButton->setChecked(on);
+    }
     OnOffButton->setText(QLatin1Char(' ') + table_.LookUpText(on ? QStringLiteral("EqOff") : QStringLiteral("EqOn")));
     OnOffButton->setToolTip(table_.LookUpText(on ? QStringLiteral("EqOffHint") : QStringLiteral("EqOnHint")));
     OnOffButton->setIcon(QIcon(LoadPicture(on ? QStringLiteral("on") : QStringLiteral("off"))));
