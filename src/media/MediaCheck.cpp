@@ -101,9 +101,13 @@ QList<PageLink> CheckPageLinks(const QString& page, const DiscRoot& disc, QStrin
         const QString written = (m.captured(1) + m.captured(2) + m.captured(3)).trimmed();
         if (written.isEmpty() || written.startsWith(QLatin1Char('#')) || judged.contains(written)) continue;
         judged.insert(written);
-        // The page's own entities in an address ("&amp;").
+        // The page's own entities in an address ("&amp;"), and "\" read as
+        // "/" as the web view reads it in file addresses (pages written on
+        // Windows).
         QString address = written;
         address.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        if (!address.contains(QLatin1Char(':')) || address.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+            address.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QUrl url = base.resolved(QUrl(address));
         if (JudgeNavigation(url, disc) != NavigationVerdict::Refuse || MayLoadResource(url, disc)) continue;
         if (!url.isLocalFile()) {
