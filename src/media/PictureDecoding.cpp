@@ -220,7 +220,8 @@ QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancell
 
     // The memory the decode takes: the picture, and the coefficients.
     qint64 bytes = pixels * 4 + coefficients;
-    if (purpose == Purpose::Check) {
+    const bool checking = purpose == Purpose::Check;
+    if (checking) {
         if (bytes > kLimitBytes) return {};
         purpose = Purpose::Thumbnail;
     }
@@ -251,7 +252,7 @@ QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancell
     QImage image;
     if (!reader.read(&image) || Cancelled(cancelled)) return {};
     verdict.Refusal = PictureRefusal::None;
-    if (purpose == Purpose::Full || image.size() == target) return image;
+    if (checking || purpose == Purpose::Full || image.size() == target) return image;
 
     // The whole picture, already turned as shown.
     const RoughShrink shrink = RoughShrinkOf(part, target);
