@@ -140,7 +140,7 @@ _tunebrook_disc() {
             list) options="$list_options --help" ;;
             play) options="$list_options --eq --out --help" ;;
             favourites) options='--performer --json --help' ;;
-            check) options='--help' ;;
+            check) options='--json --help' ;;
             *) return ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$options --" -- "$cur")

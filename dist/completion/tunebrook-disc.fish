@@ -77,6 +77,6 @@ complete -c tunebrook-disc -n "__fish_seen_subcommand_from $selects" -l all-albu
 complete -c tunebrook-disc -n "__fish_seen_subcommand_from $selects" -l whole-disc -d 'every album of the disc'
 complete -c tunebrook-disc -n "__fish_seen_subcommand_from $selects" -l no-tags -d 'titles from file names instead of tags'
 complete -c tunebrook-disc -n "__fish_seen_subcommand_from $selects" -l no-lengths -d 'do not read lengths'
-complete -c tunebrook-disc -n "__fish_seen_subcommand_from list favourites play" -l json -d 'one JSON object instead of text'
+complete -c tunebrook-disc -n "__fish_seen_subcommand_from list check favourites play" -l json -d 'one JSON object instead of text'
 complete -c tunebrook-disc -n "__fish_seen_subcommand_from play" -l eq -x -d 'the ten equaliser sliders'
 complete -c tunebrook-disc -n "__fish_seen_subcommand_from play" -l out -r -F -d 'render into a WAV file'

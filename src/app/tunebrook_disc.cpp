@@ -2,7 +2,7 @@
 //
 //   tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]
 //                  [--no-tags] [--no-lengths] [--json]
-//   tunebrook-disc check DISC
+//   tunebrook-disc check DISC [--json]
 //   tunebrook-disc favourites DISC [--performer NAME] [--json]
 //   tunebrook-disc play DISC [list options] [--eq BARS] [--out FILE.wav]
 //   tunebrook-disc help [COMMAND] | --help | --version
@@ -23,6 +23,14 @@
 #include "favourites/Favourites.h"
 #include "i18n/BuiltinLanguage.h"
 #include "i18n/LanguageChoice.h"
+#include "media/ClipProbe.h"
+#include "media/MediaCheck.h"
+#include "media/PerformerPage.h"
+#include "media/PictureDecoding.h"
+#include "media/PictureList.h"
+#include "media/SongText.h"
+#include "media/VideoList.h"
+#include "media/Visualisation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,6 +42,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <cstdio>
 #include <cstring>
@@ -133,7 +142,7 @@ const char* const kListHelp =
     "Sounds/P/A/Caf, 0xE9, .mp3.\n";
 
 const char* const kCheckHelp =
-    "Usage: tunebrook-disc check DISC\n"
+    "Usage: tunebrook-disc check DISC [--json]\n"
     "\n"
     "Reports what the player will not show or will show wrongly: albums without\n"
     "songs; CUE sheets whose files are missing (with the tracks that are lost), of a\n"
@@ -143,6 +152,23 @@ const char* const kCheckHelp =
     "is then listed as one song); files that cannot be opened; and a music folder\n"
     "that makes the player show its disc layout warning at start. Songs without a\n"
     "text are noted.\n"
+    "\n"
+    "It also checks every other file of the disc the player shows, each read once:\n"
+    "video clips that the Video tab cannot open (a quick look with FFmpeg's\n"
+    "demuxers under the player's rules, nothing is played), visualisation presets\n"
+    "that the Visualisation tab passes over, pictures (photos and covers) that\n"
+    "cannot be decoded or go over the picture limits, song texts and text pages\n"
+    "that cannot be read, are damaged, are not text or are longer than the text\n"
+    "view shows, links of performer pages to files that are missing or outside the\n"
+    "disc folder, and a missing bin/help.htm while the Help button is shown. The\n"
+    "files of a tab that Config.ini hides are not checked.\n"
+    "\n"
+    "  --json  one JSON object: {\"problems\": [...], \"notes\": [...],\n"
+    "          \"problemCount\"}; each item has path (relative to DISC), kind and\n"
+    "          message; kind is \"config\", \"language\", \"layout\", \"name\",\n"
+    "          \"music\" (songs, albums and CUE sheets), \"clip\", \"preset\",\n"
+    "          \"picture\", \"text\", \"page\" or \"help\"\n"
+    "\n"
     "Exits with 1 when it finds a problem, 0 when the disc is clean (notes alone\n"
     "leave it clean).\n";
 
@@ -597,14 +623,25 @@ int Favourites(const Arguments& parsed) {
 
 // ---- check --------------------------------------------------------------------
 
+// What check finds: printed as it is found, or with --json gathered into
+// one object at the end.
 struct Report {
     int count = 0;
-    void Problem(const QString& where, const QString& what) {
+    bool json = false;
+    QJsonArray problems, notes;
+    static QJsonObject Item(const QString& where, const QString& what, const char* kind) {
+        return QJsonObject{{"path", where}, {"kind", QLatin1String(kind)}, {"message", what}};
+    }
+    void Problem(const QString& where, const QString& what, const char* kind = "music") {
         ++count;
-        Out(QStringLiteral("%1: %2\n").arg(where, what));
+        if (json) problems.append(Item(where, what, kind));
+        else Out(QStringLiteral("%1: %2\n").arg(where, what));
     }
     // Worth knowing, but nothing the player shows wrongly.
-    void Note(const QString& where, const QString& what) { Out(QStringLiteral("%1: note: %2\n").arg(where, what)); }
+    void Note(const QString& where, const QString& what, const char* kind = "text") {
+        if (json) notes.append(Item(where, what, kind));
+        else Out(QStringLiteral("%1: note: %2\n").arg(where, what));
+    }
 };
 
 // Audio types that CUE images come in but the player does not play.
@@ -733,6 +770,151 @@ void CheckSheet(const Disc& disc, const QString& folder, const QString& sheet, c
     else CheckCueTimes(layout, folder, files, where, report);
 }
 
+// The files of the tabs, each read once. Clips and pictures, the slow part
+// on a disc with many of them, are looked at on all cores; what is found is
+// said in listing order.
+void CheckMediaFiles(const Disc& disc, const QStringList& performers, const QList<TextFile>& texts,
+                     Report& report) {
+    Session& s = *disc.session;
+    const DiscLayout& layout = s.Layout();
+    const auto& tabs = s.Settings().Tabs;
+    const auto where = [&](const QString& path) { return Relative(disc, path); };
+
+    if (tabs[kTabVideo]) {
+        QStringList clips;
+        for (const QString& p : performers)
+            for (const TVPList& clip : ScanVideoFolder(JoinPath(layout.FullPath(layout.VideoFolder), p)))
+                clips << clip.Path;
+        const QStringList problems = QtConcurrent::blockingMapped(clips, &ClipProblem);
+        for (int i = 0; i < clips.size(); ++i)
+            if (!problems.at(i).isEmpty())
+                report.Problem(where(clips.at(i)),
+                               Msg("DiscCheckClip", "the video clip cannot be opened (%1): the Video tab passes "
+                                                    "over it")
+                                   .arg(problems.at(i)),
+                               "clip");
+    }
+
+    if (tabs[kTabVisual]) {
+        const QString folder = layout.FullPath(layout.VisPluginsFolder);
+        for (const VisEffect& effect : ScanVisFolder(folder))
+            if (!IsPresetFile(JoinPath(folder, effect.FileName)))
+                report.Problem(where(JoinPath(folder, effect.FileName)),
+                               Msg("DiscCheckPreset", "the visualisation preset cannot be loaded (it is not a text "
+                                                      "file of at most 1 MB with a [preset] section): the "
+                                                      "Visualisation tab passes over it"),
+                               "preset");
+    }
+
+    if (tabs[kTabPhotos]) {
+        QStringList pictures;
+        for (const QString& p : performers) {
+            pictures << ScanPictureFolder(PictureFolder(layout, PictureSource::Photos, p, {}));
+            for (const QString& album : s.Scanner().ScanAlbums(p))
+                pictures << ScanPictureFolder(PictureFolder(layout, PictureSource::Covers, p, album));
+        }
+        const QList<PictureCheck> checks = QtConcurrent::blockingMapped(pictures, &CheckPicture);
+        for (int i = 0; i < pictures.size(); ++i) {
+            const PictureCheck& c = checks.at(i);
+            if (c.Refusal == PictureRefusal::TooLarge)
+                report.Problem(where(pictures.at(i)),
+                               Msg("DiscCheckPictureTooLarge", "the picture is too large to show (%1 x %2 pixels; "
+                                                               "at most %3 pixels a side and %4 MB decoded): it "
+                                                               "shows as a grey cross")
+                                   .arg(c.Size.width())
+                                   .arg(c.Size.height())
+                                   .arg(kMaxPictureSide)
+                                   .arg(kPictureAllocationLimitMb),
+                               "picture");
+            else if (c.Refusal != PictureRefusal::None)
+                report.Problem(where(pictures.at(i)),
+                               Msg("DiscCheckPictureBroken", "the picture cannot be decoded (unreadable, damaged, "
+                                                             "cut short or not a BMP, JPEG or PNG picture): it "
+                                                             "shows as a grey cross"),
+                               "picture");
+        }
+    }
+
+    const auto checkText = [&](const TextFile& file) {
+        const TextCheck c = CheckTextFile(file);
+        switch (c.What) {
+        case TextCheck::Problem::None: return;
+        case TextCheck::Problem::Unreadable:
+            report.Problem(where(file.Path),
+                           Msg("DiscCheckTextUnreadable", "the text cannot be read (it %1): the player shows "
+                                                          "none")
+                               .arg(c.Why),
+                           "text");
+            return;
+        case TextCheck::Problem::Damaged:
+            report.Problem(where(file.Path),
+                           Msg("DiscCheckTextDamaged", "the RTF text is damaged (groups left open or nested too "
+                                                       "deep): the player shows what it could read"),
+                           "text");
+            return;
+        case TextCheck::Problem::NotText:
+            report.Problem(where(file.Path),
+                           Msg("DiscCheckTextNotText", "the text holds bytes that are not text in UTF-8, UTF-16 "
+                                                       "or Windows-1251: they show as marks or not at all"),
+                           "text");
+            return;
+        case TextCheck::Problem::Cut:
+            report.Problem(where(file.Path),
+                           Msg("DiscCheckTextCut", "the text is longer than the player shows (%1 characters, "
+                                                   "%2 lines, %3 characters a line): it is cut")
+                               .arg(kTextLimits.MaxChars)
+                               .arg(kTextLimits.MaxLines)
+                               .arg(kTextLimits.MaxLineChars),
+                           "text");
+            return;
+        }
+    };
+    if (tabs[kTabTexts])
+        for (const TextFile& file : texts) checkText(file);
+
+    if (tabs[kTabAbout]) {
+        const DiscRoot root(disc.folder);
+        for (const QString& p : performers) {
+            const PerformerPage page = FindPerformerPage(JoinPath(layout.AboutPath(), p));
+            if (page.Type == PerformerPage::Kind::Text) {
+                const bool rtf = QFileInfo(page.Path).suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0;
+                checkText(TextFile{rtf ? TextFile::Kind::Rich : TextFile::Kind::Plain, page.Path});
+                continue;
+            }
+            if (page.Type != PerformerPage::Kind::Html) continue;
+            QString why;
+            const QList<PageLink> links = CheckPageLinks(page.Path, root, &why);
+            if (!why.isEmpty())
+                report.Problem(where(page.Path),
+                               Msg("DiscCheckPageUnreadable", "the page cannot be read (it %1): the performer's "
+                                                              "page shows nothing")
+                                   .arg(why),
+                               "page");
+            for (const PageLink& link : links) {
+                const char* key = link.What == PageLink::Problem::Missing   ? "DiscCheckPageMissing"
+                                  : link.What == PageLink::Problem::Outside ? "DiscCheckPageOutside"
+                                                                            : "DiscCheckPageRefused";
+                const char* english = link.What == PageLink::Problem::Missing
+                                          ? "the page links to \"%1\", which is missing"
+                                      : link.What == PageLink::Problem::Outside
+                                          ? "the page links to \"%1\", outside the disc folder: the player does "
+                                            "not open it"
+                                          : "the page links to \"%1\", an address the player does not open";
+                report.Problem(where(page.Path), Msg(key, english).arg(link.Target), "page");
+            }
+        }
+    }
+
+    // Help and the Help button, unless Config.ini hides the button.
+    const QString help = layout.ProgramFolder + QStringLiteral("bin/help.htm");
+    if (s.Settings().HelpBtn.value_or(true) && ProbeDiscFile(help) != ReadProblem::None)
+        report.Problem(QStringLiteral("bin/help.htm"),
+                       Msg("DiscCheckHelpMissing", "the help page is missing while the Help button is shown: Help "
+                                                   "does nothing (add the page, or set HelpBtn=0 in [Options] of "
+                                                   "Config.ini)"),
+                       "help");
+}
+
 int Check(const Arguments& parsed) {
     const QString discArg = parsed.disc;
     Disc disc;
@@ -742,45 +924,54 @@ int Check(const Arguments& parsed) {
     options.AllTime = true;       // open every file, as a player with lengths on does
     options.NameFromTag = true;
     Report report;
+    report.json = parsed.Has("--json");
+    QList<TextFile> texts;   // each song text once, in song order
+    QSet<QString> textsSeen;
 
     const QString music = options.MusicPath;
     if (!s.Ini().Problem().isEmpty())
         report.Problem(QStringLiteral("Config.ini"),
-                       QStringLiteral("it %1: the player takes every value's default").arg(s.Ini().Problem()));
+                       QStringLiteral("it %1: the player takes every value's default").arg(s.Ini().Problem()),
+                       "config");
     if (!disc.language.readProblem.isEmpty())
         report.Problem(Relative(disc, s.Layout().LanguagesPath()) + '/' + s.Layout().LanguageName + ".lng",
                        QStringLiteral("the language file %1: the player shows the built-in texts")
-                           .arg(disc.language.readProblem));
+                           .arg(disc.language.readProblem),
+                       "language");
     if (disc.language.warnNoKnownKey)
         report.Problem(Relative(disc, s.Layout().LanguagesPath()) + '/' + s.Layout().LanguageName + ".lng",
-                       "the language file holds no text the player knows: it shows the built-in texts");
+                       "the language file holds no text the player knows: it shows the built-in texts", "language");
     const QStringList performers = s.Scanner().ScanPerformers();
     if (s.Layout().LeavesDisc(s.Layout().MusicFolder)) {
         report.Problem(QStringLiteral("Config.ini"),
                        QStringLiteral("the music folder \"%1\" leaves the disc folder: the player takes it as "
                                       "missing and shows its disc layout warning")
-                           .arg(s.Layout().MusicFolder));
+                           .arg(s.Layout().MusicFolder),
+                       "layout");
     } else if (!QFileInfo(music).isDir()) {
         report.Problem(Relative(disc, music),
-                       "the music folder is missing: the player shows no songs and its disc layout warning");
+                       "the music folder is missing: the player shows no songs and its disc layout warning",
+                       "layout");
     } else if (performers.isEmpty()) {
         report.Problem(Relative(disc, music),
-                       "the music folder holds no performer folders: the player shows its disc layout warning");
+                       "the music folder holds no performer folders: the player shows its disc layout warning",
+                       "layout");
     } else if (s.Scanner().ScanAlbums(performers.first()).isEmpty()) {
         report.Problem(Relative(disc, music + '/' + performers.first()),
                        "the first performer has no album folders: the player shows its disc layout warning "
-                       "at start");
+                       "at start",
+                       "layout");
     }
     for (const QString& p : performers)
         if (s.Scanner().ScanAlbums(p).isEmpty())
             if (p != performers.first())
-                report.Problem(Relative(disc, music + '/' + p), "the performer has no album folders");
+                report.Problem(Relative(disc, music + '/' + p), "the performer has no album folders", "layout");
 
     // Names the player cannot even decode, with their bytes.
     const auto undecodable = [&](const QString& folder) {
         for (const QString& name : UndecodableNames(folder))
             report.Problem(Relative(disc, JoinPath(folder, name)),
-                           "the name is not valid UTF-8: the player cannot open it; rename it");
+                           "the name is not valid UTF-8: the player cannot open it; rename it", "name");
     };
     undecodable(music);
     for (const QString& p : performers) undecodable(JoinPath(music, p));
@@ -801,13 +992,39 @@ int Check(const Arguments& parsed) {
                 report.Problem(Relative(disc, p.Path),
                                QStringLiteral("the file cannot be opened (it %1): the player passes over it").arg(p.Why));
         if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
-        for (const TPList& e : r.Entries)
-            if (!QFileInfo::exists(e.TextPath + ".txt") && !QFileInfo::exists(e.TextPath + ".rtf"))
+        for (const TPList& e : r.Entries) {
+            const TextFile text = FindSongText(e.TextPath);
+            if (text.Type == TextFile::Kind::None)
                 report.Note(Relative(disc, e.Path) + (e.IsCue ? " (" + e.Title + ")" : QString()),
                             QStringLiteral("no song text (%1.txt or .rtf)").arg(Relative(disc, e.TextPath)));
+            else if (!textsSeen.contains(text.Path)) {
+                textsSeen.insert(text.Path);
+                texts << text;
+            }
+        }
     }
-    if (report.count == 0) Out(Msg("DiscNoProblems", "no problems found") + '\n');
-    else Out(Msg("DiscProblemCount", "%1 problem(s) found").arg(report.count) + '\n');
+    {
+        // Decoders tell the terminal about the files they cannot read; check
+        // says it once, in its own words.
+        QuietClipProbeLog();
+        const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&,
+                                                                  const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) std::fputs(Printable(text + '\n').constData(), stderr);
+        });
+        CheckMediaFiles(disc, performers, texts, report);
+        qInstallMessageHandler(before);
+    }
+    if (report.json) {
+        QJsonObject root;
+        root["problems"] = report.problems;
+        root["notes"] = report.notes;
+        root["problemCount"] = report.count;
+        Out(QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented)));
+    } else if (report.count == 0) {
+        Out(Msg("DiscNoProblems", "no problems found") + '\n');
+    } else {
+        Out(Msg("DiscProblemCount", "%1 problem(s) found").arg(report.count) + '\n');
+    }
     return report.count == 0 ? kOk : kProblems;
 }
 
@@ -951,7 +1168,7 @@ struct Command {
 const QList<Command>& Commands() {
     static const QList<Command> commands{
         {"list", kListHelp, kSelectValued, kSelectFlags, &List},
-        {"check", kCheckHelp, {}, {}, &Check},
+        {"check", kCheckHelp, {}, {"--json"}, &Check},
         {"favourites", kFavouritesHelp, {"--performer"}, {"--json"}, &Favourites},
         {"play", kPlayHelp, kSelectValued + QStringList{"--eq", "--out"}, kSelectFlags, &Play},
     };

@@ -151,7 +151,8 @@ private:
 
 // ---- The one decode --------------------------------------------------------------
 
-enum class Purpose { Full, Thumbnail };
+// Check: decodes as for a thumbnail, but refuses what a full decode would.
+enum class Purpose { Full, Thumbnail, Check };
 
 // The size a thumbnail's shown part is drawn at: the placement cut to the
 // thumbnail.
@@ -183,12 +184,20 @@ RoughShrink RoughShrinkOf(QRect part, QSize target) {
 
 // Every decode of a disc picture. Full: the picture at its own size.
 // Thumbnail: ThumbnailSource of the picture as shown, at ThumbnailTarget.
-QImage ReadPicture(QIODevice& file, Purpose purpose, const DecodeCancelled& cancelled) {
+QImage ReadPicture(QIODevice& file, Purpose purpose, const DecodeCancelled& cancelled,
+                   PictureCheck* check = nullptr) {
+    PictureCheck unused;
+    PictureCheck& verdict = check ? *check : unused;
+    verdict.Refusal = PictureRefusal::Unreadable;
+
     QImageReader reader(&file);
     reader.setAllocationLimit(kPictureAllocationLimitMb);
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
+    verdict.Size = stored;
+    verdict.Refusal = PictureRefusal::NotDecodable;
     if (!stored.isValid() || stored.isEmpty()) return {};
+    verdict.Refusal = PictureRefusal::TooLarge;
     if (stored.width() > kMaxPictureSide || stored.height() > kMaxPictureSide) return {};
     const qint64 pixels = qint64(stored.width()) * stored.height();
     if (pixels * 4 > kLimitBytes) return {};
@@ -197,18 +206,26 @@ QImage ReadPicture(QIODevice& file, Purpose purpose, const DecodeCancelled& canc
     qint64 coefficients = 0;
     if (jpeg) {
         const qint64 pos = file.pos();
+        verdict.Refusal = PictureRefusal::Unreadable;
         if (!file.seek(0)) return {};
         coefficients = JpegCoefficientBytes(file, stored);
         if (!file.seek(pos)) return {};
     }
+    verdict.Refusal = PictureRefusal::TooLarge;
     // Pictures turned by their EXIF orientation are cut and placed as shown.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
     const QSize shown = Turned(stored, turned);
 
     // The memory the decode takes: the picture, and the coefficients.
     qint64 bytes = pixels * 4 + coefficients;
+    const bool checking = purpose == Purpose::Check;
+    if (checking) {
+        if (bytes > kLimitBytes) return {};
+        purpose = Purpose::Thumbnail;
+    }
     QRect part;     // the shown part of the picture, as shown
     QSize target;   // its size in the thumbnail
+    verdict.Refusal = PictureRefusal::NotDecodable;
     if (purpose == Purpose::Thumbnail) {
         part = ThumbnailSource(shown);
         target = ThumbnailTarget(shown);
@@ -223,13 +240,17 @@ QImage ReadPicture(QIODevice& file, Purpose purpose, const DecodeCancelled& canc
             bytes += qint64(rough.width()) * rough.height() * 4;
         }
     }
-    if (bytes > kLimitBytes) return {};
+    if (bytes > kLimitBytes) {
+        verdict.Refusal = PictureRefusal::TooLarge;
+        return {};
+    }
 
     const BudgetShare share(bytes, cancelled);
     if (!share.Held() || Cancelled(cancelled)) return {};
     QImage image;
     if (!reader.read(&image) || Cancelled(cancelled)) return {};
-    if (purpose == Purpose::Full || image.size() == target) return image;
+    verdict.Refusal = PictureRefusal::None;
+    if (checking || purpose == Purpose::Full || image.size() == target) return image;
 
     // The whole picture, already turned as shown.
     const RoughShrink shrink = RoughShrinkOf(part, target);
@@ -242,17 +263,25 @@ QImage ReadPicture(QIODevice& file, Purpose purpose, const DecodeCancelled& canc
     return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancelled& cancelled) {
+QImage ReadDiscPicture(const QString& path, Purpose purpose, const DecodeCancelled& cancelled,
+                       PictureCheck* check = nullptr) {
+    if (check) check->Refusal = PictureRefusal::Unreadable;
     if (Cancelled(cancelled)) return {};
     CancellableFile file(cancelled);
     if (!OpenDiscFile(file, path)) return {};
-    return ReadPicture(file, purpose, cancelled);
+    return ReadPicture(file, purpose, cancelled, check);
 }
 
 }  // namespace
 
 QImage DecodePicture(const QString& path, const DecodeCancelled& cancelled) {
     return ReadDiscPicture(path, Purpose::Full, cancelled);
+}
+
+PictureCheck CheckPicture(const QString& path) {
+    PictureCheck check;
+    ReadDiscPicture(path, Purpose::Check, {}, &check);
+    return check;
 }
 
 QImage DecodePictureData(const QByteArray& data) {

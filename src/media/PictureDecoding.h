@@ -54,6 +54,16 @@ QRect ThumbnailSource(QSize size);
 // decoded gives the thumbnail's error look.
 QImage MakeThumbnail(const QString& path, const DecodeCancelled& cancelled = {});
 
+// Whether the picture at `path` shows: the header checks of a full decode,
+// then a decode as small as a thumbnail's (so a disc's pictures are checked
+// quickly). Size is the size the header declares (invalid when none).
+enum class PictureRefusal { None, Unreadable, NotDecodable, TooLarge };
+struct PictureCheck {
+    PictureRefusal Refusal = PictureRefusal::Unreadable;
+    QSize Size;
+};
+PictureCheck CheckPicture(const QString& path);
+
 // The thumbnail of a file that cannot be decoded: black with a grey cross.
 QImage ErrorThumbnail();
 

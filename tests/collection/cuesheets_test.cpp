@@ -211,6 +211,7 @@ TEST(CueSheets, EveryFormListsItsTracksAndCheckTellsTheTruth) {
         for (int end : fileEnds) totalMs += end * 1000;
         EXPECT_NEAR(double(r.TotalMs), double(totalMs), 60.0 * double(fileEnds.size()));
         if (!haveCli) continue;
+        disc.WriteText("bin/help.htm", "<html></html>");   // the Help button has its page
         const tbtest::DiscOutcome check = tbtest::RunDisc({"check", disc.Folder()});
         EXPECT_EQ(check.code, c.checkCode) << qPrintable(check.out);
         for (const QString& says : c.checkSays) EXPECT_TRUE(check.out.contains(says)) << qPrintable(check.out);

@@ -111,6 +111,7 @@ TEST_F(DiscCommand, CheckFindsWhatThePlayerWillNotShow) {
     tbtest::TempDisc clean;
     PutSong(clean, "Sounds/Alpha/One/01.mp3", "mp3");
     clean.WriteText("Texts/Alpha/One/01.txt", "words");
+    clean.WriteText("bin/help.htm", "<html></html>");
     Outcome r = Disc({"check", clean.Folder()});
     EXPECT_EQ(r.code, 0) << qPrintable(r.out);
     EXPECT_TRUE(r.out.contains("no problems found"));

@@ -1,5 +1,6 @@
 #include "media/ui/MpvPlayer.h"
 
+#include "media/ClipProbe.h"
 #include "media/ui/SharedOpenGL.h"
 
 #include <QByteArray>
@@ -62,8 +63,6 @@ const MpvLibrary& Mpv() {
 
 enum : uint64_t { kTimePos = 1, kDuration, kDropped };
 
-// FFmpeg's demuxers of the containers clips come in (by their FFmpeg names).
-constexpr char kClipFormats[] = "mov,matroska,avi,asf,mpeg,mpegts,mpegvideo,flv,ogg,dv,h264,hevc,m4v,rm,nut,mxf";
 
 
 void WakeUp(void* player) {
