@@ -221,6 +221,8 @@ bool Collection::PlaySongFile(const QString& path) {
     const int album = rowOf(albums_, AlbumFromPath(path));
     if (album < 0) return false;
     AlbumPicked(album);
+    // The selectors show the picks as a click on them would.
+    emit SelectorsChanged();
     AfterBuild([this, path] {
         const QList<TPList>& songs = lists_.ShownSongs();
         const OrderList& order = lists_.ShownOrder();

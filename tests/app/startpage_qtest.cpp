@@ -6,6 +6,7 @@
 #include "app/ui/StartPage.h"
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
+#include "collection/ui/SelectorBar.h"
 #include "playback/PlaybackEngine.h"
 #include "settings/SettingsStore.h"
 
@@ -13,6 +14,7 @@
 #include "TempDisc.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -224,6 +226,10 @@ private slots:
     void aSongGivenOpensItsDiscAndPlaysIt() {
         if (!tbtest::HaveFfmpeg()) QSKIP("ffmpeg is not installed");
         SongDisc disc("Song Disc", 550);
+        // An album listed before the song's own.
+        disc.disc.MakeFolder("Sounds/Band/Aardvark");
+        QVERIFY(QFile::copy(tbtest::MakeTone("startpage_short", "mp3", 2.0, 330),
+                            disc.disc.Folder() + "Sounds/Band/Aardvark/01 - Other.mp3"));
         RecentDiscs recent(home_.filePath("recent6.json"));
         TestVolumes volumes;
         auto windows = MakeWindows(recent, volumes);
@@ -231,6 +237,8 @@ private slots:
         TForm1* w = windows->Window();
         QTRY_VERIFY_WITH_TIMEOUT(w->Engine().IsPlaying(), 10000);
         QCOMPARE(w->Core().PlayRow, 1);
+        QCOMPARE(w->Selectors()->PerformerBox->currentText(), QString("Band"));
+        QCOMPARE(w->Selectors()->AlbumBox->currentText(), QString("Album"));
         QCOMPARE(w->Songs().Lists().Songs.at(w->Songs().Lists().SongOrder.at(1).Index).Path,
                  QDir(disc.disc.Folder()).filePath("Sounds/Band/Album/02 - Two.mp3"));
         w->close();
