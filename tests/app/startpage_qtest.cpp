@@ -103,6 +103,13 @@ private slots:
         }
         QVERIFY(recent.Entries().isEmpty());
         QVERIFY(messages_.isEmpty());  // no warning about music folders
+
+        // Closing the page (Ctrl+Q, as in the main window) ends the program.
+        QSignalSpy closed(windows.get(), &DiscWindows::AllClosed);
+        QApplication::setActiveWindow(windows->Page());
+        QVERIFY(QTest::qWaitForWindowActive(windows->Page()));
+        QTest::keyClick(windows->Page(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(closed.size(), 1);
     }
 
     void aRecentDiscThatHasGoneIsGreyedAndRemovable() {

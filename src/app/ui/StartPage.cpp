@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -190,6 +191,9 @@ StartPage::StartPage(RecentDiscs& recent, VolumeSource& volumes, QWidget* parent
         menu.exec(recentList_->viewport()->mapToGlobal(at));
     });
     connect(&volumes_, &VolumeSource::Changed, this, &StartPage::RefreshVolumes);
+    // Ctrl+Q closes it, as it closes the main window.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     ApplyLanguage(LanguageTable());
     RefreshRecent();
