@@ -66,26 +66,24 @@ QString UserDataFolder() {
     return folder;
 }
 
-namespace {
+QString CleanFolderPath(const QString& folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
 
-// Config.ini as written on the disc: an exact name first, else any case.
-QString FindConfigIni(const QString& programFolder) {
-    const QString exact = programFolder + QStringLiteral("Config.ini");
+QString FindConfigIni(const QString& folder) {
+    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString exact = base + QStringLiteral("Config.ini");
     if (QFileInfo::exists(exact)) return exact;
-    for (const QString& name : ListFolder(programFolder, ListKind::Files, {QStringLiteral("ini")}))
-        if (name.compare(QStringLiteral("Config.ini"), Qt::CaseInsensitive) == 0)
-            return programFolder + name;
-    return exact;
+    for (const QString& name : ListFolder(base, ListKind::Files, {QStringLiteral("ini")}))
+        if (name.compare(QStringLiteral("Config.ini"), Qt::CaseInsensitive) == 0) return base + name;
+    return {};
 }
-
-}  // namespace
 
 void LoadDiscLayout(const QString& programFolder, const SettingsStore& store,
                     DiscLayout& layout, IniFile& ini, const QString& installedLanguages,
                     const QStringList& desktopLanguages) {
     layout = DiscLayout{};
     layout.ProgramFolder = NormaliseProgramFolder(programFolder);
-    ini.Load(FindConfigIni(layout.ProgramFolder));
+    const QString config = FindConfigIni(layout.ProgramFolder);
+    ini.Load(config.isEmpty() ? layout.ProgramFolder + QStringLiteral("Config.ini") : config);
 
     // [Title]: a present but empty TitleText leaves the application title
     // empty for the run while the caption falls back to the default.

@@ -76,6 +76,14 @@ QString PathSafeName(const QString& text);
 inline const QString kSettingsRoot = QStringLiteral("software\\Tunebrook");
 inline const QString kEqPresetsKey = QStringLiteral("software\\Tunebrook\\EqPresets");
 
+// Config.ini of `folder` as written on the disc: the exact name first, else
+// the name in any letter case; empty when there is none.
+QString FindConfigIni(const QString& folder);
+
+// `folder` made absolute and clean, without a trailing "/" (the form the
+// recent discs and the drive listing keep).
+QString CleanFolderPath(const QString& folder);
+
 // The folder the program is started from, or the disc folder named on the
 // command line, made absolute and ending in "/".
 QString NormaliseProgramFolder(const QString& folder);

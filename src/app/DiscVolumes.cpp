@@ -25,11 +25,6 @@ bool IsNetworkFileSystem(const QByteArray& type) {
     return kNetwork.contains(type);
 }
 
-QString WithoutSlash(QString path) {
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
-    return path;
-}
-
 }  // namespace
 
 MountedVolumes::MountedVolumes(QObject* parent) : VolumeSource(parent) {
@@ -63,14 +58,8 @@ QStringList MountedVolumes::Roots() const {
 }
 
 QString DiscTitleOf(const QString& discFolder) {
-    DiscLayout layout;
     IniFile ini;
-    const QString folder = WithoutSlash(discFolder) + QLatin1Char('/');
-    for (const QString& name : ListFolder(folder, ListKind::Files, {QStringLiteral("ini")})) {
-        if (name.compare(QStringLiteral("Config.ini"), Qt::CaseInsensitive) != 0) continue;
-        ini.Load(folder + name);
-        break;
-    }
+    if (const QString config = FindConfigIni(discFolder); !config.isEmpty()) ini.Load(config);
     const QString title = ini.ReadString(QStringLiteral("Title"), QStringLiteral("TitleText"), kDefaultDiscTitle);
     return title.isEmpty() ? kDefaultDiscTitle : title;
 }
@@ -79,7 +68,7 @@ QList<FoundDisc> FindDiscsOnVolumes(const QStringList& roots) {
     QList<FoundDisc> found;
     QSet<QString> seen;
     auto add = [&](const QString& folder) {
-        const QString path = WithoutSlash(folder);
+        const QString path = CleanFolderPath(folder);
         if (seen.contains(path)) return;
         seen.insert(path);
         found.append({path, DiscTitleOf(path)});

@@ -18,12 +18,6 @@ namespace {
 // The list is a few hundred bytes; anything far larger is not ours.
 constexpr qint64 kMaxFileBytes = 256 * 1024;
 
-QString CleanFolder(const QString& path) {
-    QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (clean.size() > 1 && clean.endsWith(QLatin1Char('/'))) clean.chop(1);
-    return clean;
-}
-
 }  // namespace
 
 RecentDiscs::RecentDiscs(QString file) : file_(file.isEmpty() ? DefaultPath() : std::move(file)) {}
@@ -49,7 +43,7 @@ QList<RecentDisc> RecentDiscs::Entries() const {
 }
 
 QString RecentDiscs::Add(const QString& path, const QString& title) {
-    const QString clean = CleanFolder(path);
+    const QString clean = CleanFolderPath(path);
     QLockFile lock(file_ + QStringLiteral(".lock"));
     lock.tryLock(2000);  // another copy of the program writes seldom and quickly
     QList<RecentDisc> entries = Entries();
@@ -60,7 +54,7 @@ QString RecentDiscs::Add(const QString& path, const QString& title) {
 }
 
 QString RecentDiscs::Remove(const QString& path) {
-    const QString clean = CleanFolder(path);
+    const QString clean = CleanFolderPath(path);
     QLockFile lock(file_ + QStringLiteral(".lock"));
     lock.tryLock(2000);
     QList<RecentDisc> entries = Entries();

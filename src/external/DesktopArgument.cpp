@@ -1,15 +1,15 @@
 #include "external/DesktopArgument.h"
 
+#include "app/DiscLayout.h"
+
 #include <QDir>
 #include <QFileInfo>
 
 namespace tb {
 
 bool HoldsConfigIni(const QString& folder) {
-    static const QString kName = QStringLiteral("Config.ini");
-    if (QFileInfo(QDir(folder).filePath(kName)).isFile()) return true;
-    // Name filters ignore letter case.
-    return !QDir(folder).entryList({kName}, QDir::Files | QDir::Hidden).isEmpty();
+    const QString config = FindConfigIni(folder);
+    return !config.isEmpty() && QFileInfo(config).isFile();
 }
 
 DiscTarget LocateDisc(const QString& argument) {

@@ -31,9 +31,10 @@ DiscWindows::MessageHook& Hook() {
     return hook;
 }
 
-QString WithoutSlash(QString path) {
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
-    return path;
+// The song `target` names, as a path below `folder` (the disc folder in the
+// form the disc's window uses, which may reach the disc by another way).
+QString SongBelow(const QString& folder, const DiscTarget& target) {
+    return QDir(folder).filePath(QDir(target.disc).relativeFilePath(target.song));
 }
 
 }  // namespace
@@ -95,6 +96,21 @@ void DiscWindows::Tell(const QString& text) {
     box.exec();
 }
 
+bool DiscWindows::ShowsDisc(const QString& disc) const {
+    return window_ && QFileInfo(window_->Core().Layout().ProgramFolder).canonicalFilePath() ==
+                          QFileInfo(disc).canonicalFilePath();
+}
+
+void DiscWindows::PlayOnOpenDisc(const DiscTarget& target) {
+    if (!target.song.isEmpty())
+        window_->Songs().PlaySongFile(SongBelow(window_->Core().Layout().ProgramFolder, target));
+}
+
+void DiscWindows::OpenChosen(const QString& path) {
+    if (path.isEmpty()) AskAndOpen();
+    else Open(path);
+}
+
 void DiscWindows::Raise(QWidget* w) {
     w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
@@ -110,13 +126,12 @@ DiscWindows::Outcome DiscWindows::Open(const QString& path) {
         else ShowStartPage(why);
         return Outcome::StartPage;
     }
-    const QString folder = NormaliseProgramFolder(target.disc);
-    if (window_ && QFileInfo(window_->Core().Layout().ProgramFolder).canonicalFilePath() ==
-                       QFileInfo(folder).canonicalFilePath()) {
+    if (ShowsDisc(target.disc)) {
         Raise(window_.get());
-        if (!target.song.isEmpty()) window_->Songs().PlaySongFile(target.song);
+        PlayOnOpenDisc(target);
         return Outcome::Opened;
     }
+    const QString folder = NormaliseProgramFolder(target.disc);
 
     // A second copy on the same disc brings the running window to the front.
     auto instance = std::make_unique<SingleInstance>(folder);
@@ -136,25 +151,16 @@ DiscWindows::Outcome DiscWindows::Open(const QString& path) {
     connect(instance_.get(), &SingleInstance::PlayRequested, this, [this](const QString& song) {
         // Only a song of the open disc.
         const DiscTarget asked = LocateDisc(song);
-        if (window_ && asked.kind == DiscTarget::Kind::Disc && !asked.song.isEmpty() &&
-            QFileInfo(asked.disc).canonicalFilePath() ==
-                QFileInfo(window_->Core().Layout().ProgramFolder).canonicalFilePath())
-            window_->Songs().PlaySongFile(
-                QDir(window_->Core().Layout().ProgramFolder).filePath(QDir(asked.disc).relativeFilePath(asked.song)));
+        if (asked.kind == DiscTarget::Kind::Disc && ShowsDisc(asked.disc)) PlayOnOpenDisc(asked);
     });
 
     window_ = factory_(folder);
     TForm1* w = window_.get();
     w->SetRecentDiscs([this] { return recent_.Entries(); });
-    if (!target.song.isEmpty()) w->SetStartSong(QDir(folder).filePath(QDir(target.disc).relativeFilePath(target.song)));
-    connect(w, &TForm1::DiscOpenRequested, this,
-            [this](const QString& p) {
-                if (p.isEmpty()) AskAndOpen();
-                else Open(p);
-            },
-            Qt::QueuedConnection);
+    if (!target.song.isEmpty()) w->SetStartSong(SongBelow(folder, target));
+    connect(w, &TForm1::DiscOpenRequested, this, &DiscWindows::OpenChosen, Qt::QueuedConnection);
     connect(w, &TForm1::Closed, this, &DiscWindows::AllClosed);
-    recent_.Add(WithoutSlash(folder), w->Core().Layout().DiscTitle);
+    recent_.Add(folder, w->Core().Layout().DiscTitle);
     if (page_) {
         page_->hide();
         page_->deleteLater();
@@ -170,12 +176,7 @@ void DiscWindows::ShowStartPage(const QString& message) {
         page_->ApplyLanguage(language_);
         if (QScreen* screen = QGuiApplication::primaryScreen())
             page_->move(screen->availableGeometry().center() - page_->rect().center());
-        connect(page_.get(), &StartPage::DiscChosen, this,
-                [this](const QString& p) {
-                    if (p.isEmpty()) AskAndOpen();
-                    else Open(p);
-                },
-                Qt::QueuedConnection);
+        connect(page_.get(), &StartPage::DiscChosen, this, &DiscWindows::OpenChosen, Qt::QueuedConnection);
         connect(page_.get(), &StartPage::Closed, this, [this] {
             if (!window_) emit AllClosed();
         });

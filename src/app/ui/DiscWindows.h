@@ -18,6 +18,7 @@ class QWidget;
 
 namespace tb {
 
+struct DiscTarget;
 class SingleInstance;
 class StartPage;
 class TForm1;
@@ -68,6 +69,12 @@ signals:
     void AllClosed();
 
 private:
+    // A chosen path: empty asks with the folder dialog.
+    void OpenChosen(const QString& path);
+    // Whether the open window shows the disc folder `disc` (reached by any way).
+    bool ShowsDisc(const QString& disc) const;
+    // Plays the song `target` names in the open window (which shows its disc).
+    void PlayOnOpenDisc(const DiscTarget& target);
     void Tell(const QString& text);
     void Raise(QWidget* w);
 

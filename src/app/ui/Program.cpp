@@ -106,7 +106,8 @@ int RunProgram(int argc, char** argv) {
         return kExitUsage;
     case CommandLine::Action::Start: break;
     }
-    if (!line.path.isEmpty() && LocateDisc(line.path).kind == DiscTarget::Kind::Missing) {
+    const DiscTarget given = LocateDisc(line.path);
+    if (!line.path.isEmpty() && given.kind == DiscTarget::Kind::Missing) {
         std::fprintf(stderr, "tunebrook: cannot open '%s': no such file or folder\n", qPrintable(line.path));
         return kExitFailure;
     }
@@ -181,8 +182,7 @@ int RunProgram(int argc, char** argv) {
     // the disc's window; otherwise the start page.
     const QString programFolder = QApplication::applicationDirPath();
     if (!line.path.isEmpty()) {
-        const DiscTarget target = LocateDisc(line.path);
-        if (target.kind == DiscTarget::Kind::NotADisc)
+        if (given.kind == DiscTarget::Kind::NotADisc)
             std::fprintf(stderr, "tunebrook: '%s' is not on a disc (no Config.ini in it or above it)\n",
                          qPrintable(line.path));
         if (windows.Open(line.path) == DiscWindows::Outcome::OtherCopy) return kExitOk;
