@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // This process's own figures from /proc, for the benchmarks.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio library benchmark: the cost of the playback chain and of measuring
 // opens, each beside its peers in the same run.
 //

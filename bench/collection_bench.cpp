@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Song list build benchmark.
 //
 //   1. The whole-disc list of a 10,000-song disc (MP3, FLAC and OGG mixed,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame cost of the player's meters: one UpdateColumns of the 26-column
 // spectrum analyser (155 x 21) and one SetLevel of a 155 x 7 level meter, as
 // the meter feed calls them about 30 times a second. The counter

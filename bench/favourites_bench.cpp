@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Check-mark clicks on a list of 100,000 favourites: what one click costs the
 // window's thread.
 //

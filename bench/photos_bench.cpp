@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos benchmark.
 //
 //   1. A performer folder of 300 photos of 12 megapixels (4000 x 3000 JPEG):

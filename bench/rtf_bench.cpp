@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building a document from rich text with many format changes: the reader's
 // time must grow in step with the changes. One paragraph of N alternating
 // bold and plain words (the case that used to lay the paragraph out again at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the visualisations' view of the output costs: the output recording a
 // block of 1024 frames it sends (with nothing playing, so the block is little
 // more than the recording), and a reader taking the last 1024 frames heard.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from a pressed row to its text on screen, for texts up to the size
 // read on the user-interface thread (100 KB): find the file, read it, parse
 // it (plain or rich text) and put it into the Texts tab's view, laid out and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Video playback in the tab: a 1080p H.264 clip of 20 seconds plays in the
 // Video tab's OpenGL window through libmpv, and mpv's count of dropped frames
 // ("frame-drop-count") is printed at the end, with the frames the clip has.

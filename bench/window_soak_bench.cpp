@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window soak: the main window plays while the performer is switched many
 // times, the way a restless user would pick one performer after another.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every display control in its main states into one PNG, on a dark
 // player display, so their looks can be checked at a glance.
 //

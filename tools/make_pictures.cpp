@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the program's built-in pictures and writes them as PNG files.
 //
 //   make_pictures [OUT_DIR]      (default: src/resources/pictures)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # bash completion for tunebrook-disc: commands, options, folders, and the
 # performer and album names of the disc on the command line.
 #

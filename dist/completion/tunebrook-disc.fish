@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # fish completion for tunebrook-disc: commands, options, folders, and the
 # performer and album names of the disc on the command line (from
 # `tunebrook-disc __names DISC [PERFORMER]`, each name ended by a NUL byte).

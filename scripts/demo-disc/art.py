@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the demo disc's performer photos and album covers with ImageMagick.
 
     art.py photo STYLE OUT "Performer" "Caption" COLOUR1 COLOUR2

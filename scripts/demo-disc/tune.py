@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the ffmpeg `aevalsrc` expression of one demo song.
 
 A song is a looping chord progression played as an arpeggio over a soft pad

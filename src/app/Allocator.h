@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 namespace tb {
 // Makes the C library give every large block (128 KB and more) a mapping of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window program's command line, read before the window system is
 // touched: --help and --version answer without a display, and a mistake is

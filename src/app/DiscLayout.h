@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The disc: the program folder with its Config.ini and the content folders it
 // names. Read once at start-up; read-only afterwards.

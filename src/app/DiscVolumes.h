@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Discs on the mounted drives: a volume carries a disc when its root, or a
 // folder right below it, holds a Config.ini. The start page lists them and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The discs opened before, newest first, kept in the user's data folder
 // (recent-discs.json). Each entry keeps the disc's title as it was when the

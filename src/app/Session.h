@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lasting state of one run: the disc, the user's settings, the language
 // and the start state of the main window. The main window owns one Session and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per disc and user. The first start of the program on a disc
 // answers on a local socket named after the disc folder; a later start on the

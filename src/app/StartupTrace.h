@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Start-up trace: with TB_TRACE_START set in the environment, each mark
 // prints the milliseconds since the process started and its name to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writing the user's files: settings, favourites, saved songs, pictures and
 // texts.

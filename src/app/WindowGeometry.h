@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the main window opens when the settings keep its geometry. The
 // stored values come from an editable file: any number may stand there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tunebrook-disc: the music collection of a disc as the player sees it.
 //
 //   tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The music collection of a run: the performer and album selectors, the song
 // list builds and the rules of picking while music plays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bar lists: text whose items each end in "|" (equaliser values, tab flags,
 // presets, favourites lines).

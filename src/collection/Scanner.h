@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Performers and albums: the folder tree of the music folder is the catalogue.
 // A performer is a folder directly inside the music folder, an album a folder

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TkvButton: a picture button of the player (transport and mode buttons).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stepped colour gradient shared by the spectrum analyser and the level
 // meters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TkvLed: the digit time display of the player (texts such as 03:25 or -03:25).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TkvLevel: a single bar level meter (VU style) of the player display.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TkvMeter: what the spectrum analyser and the level meters have in common.
 //

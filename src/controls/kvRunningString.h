@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TkvRunningString: the scrolling title line of the player and the video tab.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TkvShapeBtn: a filled shape that behaves as a button; the program's colour
 // swatches. Its outline thickens by one pixel under the mouse and again while

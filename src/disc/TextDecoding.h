@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding of the text files a disc carries (Config.ini, CUE sheets, song
 // texts). Discs were written on Russian Windows as often as on anything else:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the desktop or the command line hands the program: a disc folder, a
 // folder inside a disc, a song file inside a disc, or something that is no

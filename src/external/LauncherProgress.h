@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playing song's progress on the program's launcher (dock, task
 // manager): the com.canonical.Unity.LauncherEntry "Update" signal on the

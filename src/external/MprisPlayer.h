@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the desktop's media controls (MPRIS) see of the player and what they
 // may do with it, without D-Bus: the playback status, the playing song's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player on the session bus as an MPRIS 2 media player, so that the
 // desktop's media keys, sound menu, lock screen and phone remotes drive it:

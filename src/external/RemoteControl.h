@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An infra-red remote control through a remote-control library on the disc:
 // the shared library "remote.so" in the disc's "bin" folder, loaded once by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes of a file that changes often (the favourites' check marks), done
 // off the window's thread and coalesced.

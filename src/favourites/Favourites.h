@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The favourites store: one common favourites list per disc and one per
 // performer, kept in "tunebrookPls.ini" in the user's data folder. Exactly one

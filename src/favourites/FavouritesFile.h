@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The favourites file: an INI file ("[section]" lines and "key=value" lines)
 // kept line by line, so that a write changes only the lines it means to change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The favourites list of the Favourites tab: the loaded list of the store and
 // everything the user does with it. Adding songs from the main song list,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Save file" of both song lists: the save dialog's filter and proposed name,
 // and the copy itself.

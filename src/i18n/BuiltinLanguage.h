@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language table compiled into the program: Russian, 321 entries in 19
 // groups, each group's comment line followed by its entries, one empty line

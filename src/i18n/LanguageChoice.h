@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Language files: finding them in the disc's languages folder and in the
 // installed program's one, the language each serves, the start-up choice of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language submenu of the main menu as a model, and applying a language to
 // the language table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a control's text is. Captions, hints, menu items and messages come
 // from the language table; a control that shows the user's data instead

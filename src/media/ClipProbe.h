@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the Video tab's player accepts as a clip, and a quick look at a clip
 // without playing it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks of the files a disc shows besides its songs, for tunebrook-disc's
 // check: song texts and text pages as the text view reads them, and the

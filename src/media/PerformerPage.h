@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Performer information pages: which page a performer has, the navigation
 // record of the web view, and which addresses a disc page may reach.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures shared by the Photos tab and the full-screen viewer: the
 // picture list of the current selection and source, the current picture, the

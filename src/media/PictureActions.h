@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both photo viewers do with the picture they show: save a copy, lay it
 // out on a printed page.

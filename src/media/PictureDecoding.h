@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding pictures and thumbnails. Both are safe to call from any thread.
 //

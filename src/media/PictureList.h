@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pictures of the Photos tab: which folder holds them, which files count
 // as pictures, the fall-back between performer photos and album covers, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes pictures and thumbnails on worker threads and hands the results to
 // the thread that owns the loader. A picture request replaces the picture

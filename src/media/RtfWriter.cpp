@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/RtfWriter.h"
 
 #include "app/UserFiles.h"

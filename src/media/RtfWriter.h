@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a QTextDocument as rich text (RTF) that RtfReader reads back with
 // the same text and formatting: fonts, sizes, bold, italic, underline,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The slide show of the photo viewers: stopped, running or paused, with the
 // interval in whole seconds. Its timer is a Qt timer; Tick is what each

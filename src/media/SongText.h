@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Song texts: finding a song's text file, reading it into a document, the
 // text's font, and the loader that keeps big texts off the user-interface

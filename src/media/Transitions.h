@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Picture-change effects of the photo views. Each effect is a function of the
 // old picture, the new picture and the progress (0: the old picture, 1: the

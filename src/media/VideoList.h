@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Video tab's list and transport: the performer's clips, which one plays,
 // the lamps, the title and time displays, full screen, volume and mute.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Visualisation tab's rules: the effect list of the disc's visualisation
 // folder, which effect is chosen, running or stopped, the tab or full screen,

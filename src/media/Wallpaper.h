@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Making a picture the desktop wallpaper: the program keeps its own copy of
 // the picture in the user data folder (the desktop may outlive the disc),

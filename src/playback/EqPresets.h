@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Equaliser presets: the sixteen built-in ones, the user's own in the settings
 // store (key software\Tunebrook\EqPresets, one string value per preset: name

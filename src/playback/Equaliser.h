@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The ten-band graphic equaliser: the sliders' values, the on/off switch, the
 // preset label with its drag read-out, and the ten peaking effects it keeps on

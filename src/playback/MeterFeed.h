@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The meter feed: about 30 times a second the playing stream's spectrum or
 // channel levels are read from the audio library and turned into what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player: which song plays, the 100 ms play tick that follows it, the
 // transport (previous, play, stop, pause, next), endless play, mute, volume,

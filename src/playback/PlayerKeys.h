@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player's keys while the main window has the focus: the space bar and
 // the desktop's media keys drive the transport, Enter plays the selected song

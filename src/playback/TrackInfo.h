@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values of the track information dialog: tags, the format lines and the
 // size line, made from what the audio library reports about one song; for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the about box says about the program and its makers. The personal
 // values are written in Latin script while a language file is in use and in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Font sizes in points, wherever they come from (a disc's Config.ini, the
 // settings, the font dialog), are kept within these bounds: far larger ones

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the options dialog decides, without its window: the check boxes,
 // colour swatches and lists of its seven pages and the settings behind them,

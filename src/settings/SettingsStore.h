@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user settings store: a tree of keys holding named, typed values
 // (integer, boolean, string), kept as one human-readable JSON file under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's settings as the window holds them during a run: read at start
 // (colours, fonts and options through the disc-default rule, then the rest),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Magnetic" windows: a window moved close to an edge of the screen's work
 // area is pulled onto it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every reader of a disc or user file passes over what is not a regular file
 // (a FIFO, a device, a link to either) at once, and stops at the cap of its
 // kind, whatever size the file claims. Every save leaves a target alone that

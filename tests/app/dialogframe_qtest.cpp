@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs of the main window as the window manager gets them: a title
 // bar with the close button only, and their whole title shown, also when the
 // disc's long title follows it.

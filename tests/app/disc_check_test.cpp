@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tunebrook-disc check on the files of the tabs: clips, presets, pictures,
 // song texts, performer pages and the help page, each kind of damage made
 // for real in a disc of its own, in text and in JSON.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tunebrook-disc's manners as a command-line program: its options, its exit
 // codes, what it leaves behind, names it cannot decode and its signals.
 #include "AudioFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the seed corpora of the readers' fuzz targets (tests/fuzz/corpus),
 // and every input that once found a fault there, through the same bodies.
 #include "../fuzz/FuzzBodies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every window in the chosen language. After switching to a language file
 // whose every text carries a mark, each caption, hint, menu item, list item
 // and message of every window and dialog shows the mark: a text without it

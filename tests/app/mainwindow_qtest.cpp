@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: layout, width modes, language,
 // settings across two runs, restore at the first activation only.
 #include "app/ui/tunebrook.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in pictures: every name loads at its designed size, and the digit
 // strip and title overlays have the pixels their controls rely on.
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player in the main window on the offscreen platform: image buttons and
 // lamps, the meters, clicks on the bars, the title line's two places, track
 // information from the display, the keys, and random order from the last run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts it: a real process on a real disc folder.
 #include "app/DiscLayout.h"
 #include "app/SingleInstance.h"

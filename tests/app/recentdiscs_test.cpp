@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The discs opened before: newest first, each once, a bounded list that
 // survives a damaged file.
 #include "app/RecentDiscs.h"

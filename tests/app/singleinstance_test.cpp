@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per disc: a later start on the same disc reaches the first
 // copy over the local socket, other discs run on their own, and a socket left
 // behind by a copy that died does not stop a start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A start without a disc: the start page, the recent discs, the discs on
 // mounted drives, and changing discs in a running program.
 #include "app/DiscVolumes.h"

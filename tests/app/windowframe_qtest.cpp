@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame of the main window as a first-time user meets it: the disc's
 // title names the application, help and browse go to the desktop and browse
 // says so when the desktop cannot open it, the window has the program's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Disc folders with real songs for the collection tests. Songs are made once
 // by ffmpeg (AudioFixtures) and copied into each temporary disc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CUE sheets in the forms ripping and splitting programs write, each with its
 // audio generated beside it: the entries the song list must hold, and what
 // `tunebrook-disc check` says of the disc.

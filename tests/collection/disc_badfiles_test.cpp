@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tunebrook-disc on discs whose files are FIFOs: nothing waits on them, and
 // `list` and `check` say what was passed over and why.
 #include "BadFiles.h"

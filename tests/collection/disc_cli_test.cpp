@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tunebrook-disc run as a process on generated discs.
 #include "DiscCommand.h"
 #include "collection_fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DiscLayout.h"
 #include "collection/Scanner.h"
 #include "settings/SettingsStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main song list on the offscreen platform: drawing, the check-box zone,
 // hints, drags, double clicks and the context menu.
 #include "app/Session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TkvButton (looks from a strip, captions, fade) and TkvShapeBtn (shape box,
 // outline feedback).
 #include "controls/kvButton.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared drawing helpers: stored colour values, half-to-even rounding and
 // the stepped gradient of the meters.
 #include "controls/kvColor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TkvLed: glyph cells, composed width, recolouring of the strip and the
 // transparent and opaque looks.
 #include "controls/kvLed.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TkvLevel: share of the bar lit per percent, falling bar and peak, layers,
 // both orientations.
 #include "controls/kvColor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TkvRunningString: still and scrolling lines, the three scroll modes, pauses,
 // dragging, double clicks and the scroll timer's life.
 #include "controls/kvRunningString.h"

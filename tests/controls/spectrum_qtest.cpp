@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TkvSpectrum: prepared layers, bar and peak movement, clamping and repaints.
 #include "controls/kvColor.h"
 #include "controls/kvSpectrum.h"

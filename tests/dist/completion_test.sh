@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of tunebrook-disc, driven as bash drives it (COMP_WORDS,
 # COMP_CWORD, the function that `complete -p` names) on a disc whose folder,
 # performers and albums have spaces and quotes in their names. The zsh and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch folder (or, with "deb", builds the Debian
 # package and unpacks it there with dpkg -x) and checks what a desktop needs:
 # the programs, the web view module, a valid desktop entry, valid AppStream

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that a program's man page says what its --help says: the same
 # commands, the same options and the same exit codes, both ways.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop hands the program: a disc, a folder or song inside one,
 // or something outside any disc.
 #include "external/DesktopArgument.h"

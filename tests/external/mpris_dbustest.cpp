@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as the desktop sees it on a session bus: the real main window
 // on a generated disc (a CUE album of three tracks), driven over MPRIS with
 // QtDBus calls and with playerctl. Runs under dbus-run-session.

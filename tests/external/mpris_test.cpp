@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop's media controls and the launcher see of the real player
 // (over the silent file output, tick by tick), without a bus.
 #include "../playback/engine_fixtures.h"

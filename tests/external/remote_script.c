@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A remote-control library for the tests: it reports the receiver, model
  * and key codes that the environment scripts, and logs every call.
  *

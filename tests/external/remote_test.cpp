@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The remote control through a scripted remote-control library in the disc's
 // bin folder: when it may be loaded at all (started from the disc, or allowed
 // by the user for this disc and this library), loading, the start and end

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The question about a disc's remote-control library on the real main
 // window: nothing of the library runs while the window is made; once it is
 // shown the user is asked (the library's full path named, "Don't allow" the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tunebrook-disc favourites run as a process on a disc and a favourites file.
 #include "DiscCommand.h"
 #include "TempDisc.h"

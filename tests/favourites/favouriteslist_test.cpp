@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The favourites list's operations over the real store and the real player
 // (silent file output): adding, dropping, moving, deleting and clearing with
 // the playing row, the scope, and the copies of song files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The favourites file: line format, sections, order, relative paths, damaged
 // files and interrupted writes.
 #include "favourites/Favourites.h"

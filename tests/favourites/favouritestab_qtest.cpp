@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Favourites tab in the main window on the offscreen platform: adding from
 // the toolbar, dragging songs in from the song list and within the list,
 // check marks, playing, deleting the playing row, scopes, the panel, saving a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What each fuzz target does with one input, shared by the libFuzzer targets
 // (built with clang) and the test that replays their corpora on every run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: tbfuzz::Cue (FuzzBodies.h) on every input. Its seed
 // corpus is corpus/cue/; inputs that once found a fault stay there and are
 // replayed by the tests on every run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up language of a real disc as the desktop's locale picks it.
 // QLocale::system() reads the locale once per process, so ctest runs this
 // program once per locale (tests/CMakeLists.txt); each run takes its column

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tunebrook-disc's messages in the language of the disc or of the desktop,
 // run as a process per locale; its listings and JSON stay as they are.
 #include "AudioFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the language tests: real language files in temporary folders.
 #include <QByteArray>

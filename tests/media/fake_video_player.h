@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A VideoPlayer that only records what it was asked; End() and Fail() report
 // as a real player would.

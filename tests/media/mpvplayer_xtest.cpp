@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Video tab with the real libmpv player drawing into its OpenGL window,
 // under an X server (Xvfb): generated clips play to their end one after the
 // other, the time label moves, an unplayable clip is named and passed over,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Performer pages: which "index.*" a folder has, the navigation record of
 // the web view and where disc pages may go.
 #include "media/PerformerPage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The performer information tab in the main window on the offscreen
 // platform, with a real web view: the view is made on first use, the page
 // of each performer (HTML, rich text, none), back and forward from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Photos tab and the full-screen viewer in the main window on the
 // offscreen platform: pictures following the selection with the fall-back to
 // covers, files that are not pictures, previous and next, the slide show and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving a picture in the format its name asks for, and its printed size.
 #include "media/PictureActions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thumbnails and decoding, with files that are not what their names say.
 #include "media/PictureDecoding.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which files are pictures, where they are looked for, the fall-back between
 // photos and covers, and moving through the list.
 #include "app/DiscLayout.h"

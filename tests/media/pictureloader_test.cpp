@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture loader never makes its owner wait: a decode that is no longer
 // wanted is told so, and one still running when the loader goes is left to
 // end on its own, delivering nothing.

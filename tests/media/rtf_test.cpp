@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rich-text reader and writer: text, formatting runs, code pages,
 // skipped destinations, damaged input, RTF written by other programs
 // (enscript, latex2rtf, a WordPad-style sample) and the round trip of the

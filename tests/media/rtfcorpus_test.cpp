@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replays the fuzz corpus of the rich-text reader (tests/media/fuzz/corpus,
 // grown by the libFuzzer target) and the hand-made samples: every input is
 // read, written and read again without a crash, and quickly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slide show's states and its timer.
 #include "media/SlideShow.h"
 

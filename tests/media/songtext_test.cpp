@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Song texts: which file a song's text is, how a ".txt" is decoded, the
 // text reloaded after a font change, the font of the view, texts cut at the
 // limits, and the loader that reads big texts off the user-interface thread

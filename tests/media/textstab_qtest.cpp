@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Texts tab in the main window on the offscreen platform: the text
 // follows the song list (first row of a new list, a pressed row, a started
 // song; favourites leave it alone), .txt before .rtf, big texts off the

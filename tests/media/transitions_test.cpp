@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every effect of the transition pool drawn at the start, half way and the end.
 #include "media/Transitions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video list and its transport over a player that only records what it
 // was asked: which clip plays, the lamps, the cursor and selection, the end
 // rules, full screen, volume and mute.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Video tab on the offscreen platform, over a recording player: the title
 // display's decorations, check marks, double click and drag in the list, the
 // keys and double click of the video window, full screen, mute and the

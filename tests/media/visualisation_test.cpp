@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Visualisation tab's rules over two renderers that only record what they
 // were asked: the effect list, choosing effects, start and stop, full screen
 // and back, and effects that cannot be loaded. At no moment may two drawing

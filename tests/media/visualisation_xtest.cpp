@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Visualisation tab with real projectM panels under an X server (Xvfb,
 // Mesa's software OpenGL) while a generated song plays: the panel's picture
 // moves from frame to frame, full screen and back keep one instance drawing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wallpaper copy in the user data folder, the stored path, the previous
 // copy, and the commands each desktop is given.
 #include "app/DiscLayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged and hostile files: opening gives 0, or the stream plays up to the
 // damage and ends; nothing crashes, hangs or sticks the output.
 #include "audio_test_util.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening every format: channel information, exact lengths against the
 // samples that decoding yields, and the samples against ffmpeg's own decoding.
 #include "audio_test_util.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing through the WAV file output and the sound card output: what is
 // heard, channel states and positions, volume, the equaliser, spectrum and
 // levels.

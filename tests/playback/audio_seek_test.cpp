@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeking is exact to the sample: after ChannelSetPosition the stream yields
 // the very samples that straight decoding gives at that position.
 #include "audio_test_util.h"

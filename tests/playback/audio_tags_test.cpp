@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tags of every format in full Unicode, and the rule for 8-bit tag text.
 #include "audio_test_util.h"
 

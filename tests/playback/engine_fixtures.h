@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player over the silent file output: lists of short generated songs,
 // played tick by tick faster than real time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which rows play, in which order, and where playing ends: unchecked rows,
 // the end of the list, endless play, unreadable files, CUE tracks, resuming,
 // random order and the favourites list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seamless playing: the next track of an image goes on in the same stream,
 // the next file is prepared ahead and takes over on the sample after the
 // last one, and whatever changes the plan in between drops what was prepared.

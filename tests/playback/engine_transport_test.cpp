@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the player display shows, and the transport: previous, next, pause,
 // stop, mute and volume, seeking, elapsed and remaining time.
 #include "engine_fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equaliser's state and the calls it makes on the audio library's
 // effects: attaching, gains, on/off, reset, drag read-out, settings.
 #include "AudioFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Presets: the built-in sixteen, the user's store, and the rules of the
 // choosers, the save dialog and the delete dialog.
 #include "app/DiscLayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Track information values: the format lines from made-up library reports,
 // the type rule, the CUE header rule, and real files end to end.
 #include "AudioFixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preset dialogs and the track information dialog on the offscreen
 // platform: clicks, double clicks, typing, and what the equaliser and the
 // preset store hold afterwards.

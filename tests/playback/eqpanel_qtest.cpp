@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The equaliser panel on the offscreen platform: texts, on/off with its lamp,
 // sliders following the equaliser and driving it, the drag read-out, reset,
 // close, and the presets menu leading to its dialogs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Albums cut from one continuous sweep play as one signal, the way a listener
 // hears them: rendered with play --out, and recorded in real time from the
 // sound output by SDL's disk driver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: texts in the language in use, personal values in the script
 // of that language, the fade after OK, the link colours.
 #include "i18n/LanguageMenu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The confirmation dialog: its three modes, the askers' answers and the texts
 // of the current language at every showing.
 #include "i18n/BuiltinLanguage.h"

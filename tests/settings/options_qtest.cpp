@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog driven on the real main window: every check box, list
 // and swatch with its effect and its stored value, the dialog's edge cases,
 // settings that cannot be written, and the options kept across a restart.

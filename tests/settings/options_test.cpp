@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options dialog's rules without its window: speed items, the page it
 // remembers, what OK writes, the title-line comparison, and window snapping.
 #include "settings/Options.h"

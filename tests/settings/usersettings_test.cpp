@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DiscLayout.h"
 #include "app/IniFile.h"
 #include "settings/SettingsStore.h"

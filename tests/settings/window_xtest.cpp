@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a real X11 display (Xvfb, no window manager): it fades
 // in when asked and snaps to the screen's edges when magnetic. Skips without
 // a display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Generated audio for tests: each file is made once with the `ffmpeg` command
 // line (APE with `jmac`) into the fixture folder of the build and reused.

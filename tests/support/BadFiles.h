@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hostile things in place of disc and user files: FIFOs, devices, links to
 // them, and a watchdog that frees a reader stuck on a FIFO so that a faulty

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // tunebrook-disc run as a process from the tests.
 #include <QProcessEnvironment>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A disc folder in a temporary directory, with helpers to write its files.
 #include <QByteArray>

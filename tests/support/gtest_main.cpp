@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry point of the GoogleTest programs: a QCoreApplication exists for the
 // whole run so that core classes may use timers, event loops and codecs.
 #include <QCoreApplication>

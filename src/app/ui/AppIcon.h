@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's icon for its windows (window lists, Alt+Tab, the title bar):
 // the desktop theme's "tunebrook" icon, which the package installs, else the

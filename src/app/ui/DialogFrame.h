@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame of the program's dialogs (options, equaliser presets, track
 // information, about, confirmation, saving): a title bar with the close

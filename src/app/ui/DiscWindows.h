@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which window the program shows: the main window of the open disc, or the
 // start page when no disc is open. Opening another disc (from the start page,

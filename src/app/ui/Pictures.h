@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's built-in pictures (compiled in from src/resources/pictures.qrc).
 //

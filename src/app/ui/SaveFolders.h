@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the save dialogs and the print dialog's "print to file" start: the
 // folder the user last saved that kind of thing in (kept in the user's

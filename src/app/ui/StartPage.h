@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window of a start without a disc: open a disc with the folder dialog,
 // one of the discs opened before, or one found on a mounted drive; or drop a

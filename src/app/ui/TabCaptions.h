@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The captions of the media tabs are shown whole: the tab bar neither scrolls
 // nor shortens them, and when they are wider than the tab area together its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: composes the player, the selectors and song list, and the
 // media tabs around the run's Session, and carries the start-up and shutdown

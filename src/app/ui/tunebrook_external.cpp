@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's outside controls: the desktop's media controls over
 // MPRIS, the playing song's progress on the launcher, and the remote control
 // through the disc's remote-control library. All of them drive the player

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's favourites: the list and its tab wired to the player,
 // the song list and the toolbar, and "save file" of both lists.
 #include "app/ui/tunebrook.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's options: the options dialog and what its choices change,
 // the tabs' close buttons, the window's snapping to the screen edges and its
 // fade-in, and the one message about settings that could not be written.

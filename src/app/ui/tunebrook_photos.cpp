@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Photos tab: the album follows the selectors, the tab and
 // the full-screen viewer show its pictures, and the picture actions of both
 // (save, print, background colour, wallpaper).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's player keys (space bar, Enter, arrows, Ctrl+Q and the
 // desktop's media keys) and track information of the playing song.
 #include "app/ui/tunebrook.h"

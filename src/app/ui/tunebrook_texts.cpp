@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Texts tab and performer information tab: which song
 // text and which performer page to show, the views' menus with their
 // dialogs, and the text view's look from the settings.

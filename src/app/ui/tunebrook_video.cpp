@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Video tab: the clip list of the selected performer, the
 // mpv player drawing into the tab, and the music paused while a clip plays.
 #include "app/ui/tunebrook.h"

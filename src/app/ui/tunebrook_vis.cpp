@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Visualisation tab: the effects of the disc's visualisation
 // folder, listed once at start, drawn while the player plays music, and the
 // drawing stopped when the window closes.

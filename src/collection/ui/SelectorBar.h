@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The toolbar under the player: the performer and album selectors and the row
 // of buttons (menu, favourites, browse, help).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two selector combo boxes as views of the Collection's selector state,
 // each item with its marker picture: 0 album, 1 album being played,

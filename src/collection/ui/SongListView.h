@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main song list: one row per order item of the shown buffer, each drawn
 // by the list itself: check box, running number, title cut with an ellipsis,

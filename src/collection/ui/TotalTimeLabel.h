@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The label under the song list: the list's total playing time or the clock.
 // Centred on a black background in the song list's text colour, with a

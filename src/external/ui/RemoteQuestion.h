@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The question whether a disc's remote-control library may run: it names
 // the library's full path and says that it is a program from the disc.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Favourites tab: the heading and count labels, the favourites list
 // (owner drawn like the main song list, with its own colours and options),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The full-screen photo viewer: borderless on the screen that shows the main
 // window, with the caption strip of the song that has just started at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The disc's help page in a window of the program's own, for a desktop with
 // no program to open it. It is shown in the web view of the performer pages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/MpvPlayer.h"
 
 #include "media/ClipProbe.h"

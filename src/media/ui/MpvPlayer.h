@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Video tab's player: libmpv, drawn through its render API into an OpenGL
 // widget (works on X11 and Wayland alike).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The performer information tab: an HTML page in an embedded web view with
 // back, forward and open-in-browser buttons above it, or a text page in a

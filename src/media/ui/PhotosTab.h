@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Photos tab: the picture view, the thumbnail strip with its panel toggle
 // and the load-thumbnails note, and the control strip (previous and next, the

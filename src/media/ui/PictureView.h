@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture view of the Photos tab and of the full-screen viewer: the
 // picture fitted to the view (or at its own size, centred) on the background

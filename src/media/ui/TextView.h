@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The read-only rich-text view of the Texts tab and of the performer page,
 // with both scroll bars; and printing a text.

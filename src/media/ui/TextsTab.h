@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Texts tab: the song text in a read-only view and the view's menu
 // (copy, select all, save, colours and font, print). The window decides

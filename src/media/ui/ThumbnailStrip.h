@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A horizontal strip of 64 x 48 thumbnails, item i for picture i. Items
 // appear at once (black) and take their picture when it has been made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Video tab: the video window, the seek bar, the display with the
 // scrolling title and the time, the transport buttons with their lamps, mute

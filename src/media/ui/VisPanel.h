@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A black drawing panel of the Visualisation tab: an OpenGL widget that owns
 // one projectM instance while it draws an effect.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Visualisation tab: start and stop buttons, the effects selector, a line
 // naming an effect that could not be loaded, and the black drawing panel; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/WebPane.h"
 
 #include "media/ui/SharedOpenGL.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module "tunebrook-web": the web view of the performer pages, built on
 // Qt WebEngine.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Inside the audio library: the handle table's records and the state the
 // output side shares with it. Only the library's own units include this.

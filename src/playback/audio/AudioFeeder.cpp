@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The feeder thread: decodes ahead into the rings of the playing streams (and
 // of those prepared to follow them) and carries out seeks, so that the output
 // thread only copies.

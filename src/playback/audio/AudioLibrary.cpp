@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio library's handle table: streams and effects behind integer
 // handles, and the operations on them. Decoding ahead runs on the feeder
 // (AudioFeeder.cpp), sound is made by the outputs (AudioOutput.cpp) through

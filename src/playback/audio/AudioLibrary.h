@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The audio library of Tunebrook: decoding, tags, output, the parametric
 // equaliser effect, spectrum and levels, behind integer handles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer: what the output thread does for every block the sound card (or
 // the file output) asks for. Each playing stream's frames are taken from its
 // ring, run through its effects, recorded for the analysis, turned down by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two outputs: the sound card through SDL2, whose callback runs the
 // mixer on SDL's audio thread, and the WAV file output, rendered by the
 // caller as fast as the machine allows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/audio/AudioSource.h"
 
 #include "playback/audio/FileBytes.h"

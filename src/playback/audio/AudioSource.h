@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One opened audio file: what its headers say (cheap, exact length), its tags
 // (read when first asked) and, when asked for samples, a decoder that yields

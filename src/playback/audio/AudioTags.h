@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tags and, for the formats whose headers TagLib reads exactly, the stream
 // properties, through TagLib.

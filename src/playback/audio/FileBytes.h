@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Buffered random access to the bytes of a file, for the header parsers and
 // the MP3 and WAV readers of the audio library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MPEG audio (layers 1-3) frame headers, the Xing/Info/LAME and VBRI headers,
 // and the walk from frame to frame that both measuring and playing use, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parametric equaliser effect: one peaking filter (a biquad per channel,
 // Audio EQ Cookbook form, bandwidth in octaves = semitones / 12) whose

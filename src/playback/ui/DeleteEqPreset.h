@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm10: deleting user presets, one after another, until Close. Deleting the
 // preset whose name the label shows resets the equaliser once the dialog has

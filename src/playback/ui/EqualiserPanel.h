@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The equaliser panel that folds out over the song list (260 x 185): the
 // preset label with the drag read-out, ten band sliders with their labels,

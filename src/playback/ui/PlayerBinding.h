@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Connects the player display's controls to the playback engine: the user's
 // clicks and drags go to the engine, the engine's state is drawn on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player display at the top of the left column: time, performer, title
 // line, spectrum and level meters, format line, position bar, mode and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm6: saving the equaliser's values as a user preset. A name that is
 // already stored is overwritten only after "yes" in the confirmation dialog;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm5: the user preset chooser (see PresetPreviewDialog). Load without a
 // selected row keeps the dialog open.

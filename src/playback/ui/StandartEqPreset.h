@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two preset choosers share one dialog: a list of presets over a keep
 // button and a cancel button. Selecting a row is heard at once; the keep

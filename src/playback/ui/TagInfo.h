@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TForm3: the track information dialog: the file path, the tag fields and the
 // seven format lines of one song. The main window collects the values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: the program's name, its makers, version, site and mail, the
 // translator of the language in use; it fades out after OK.

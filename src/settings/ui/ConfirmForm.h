@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TConfirmForm: the yes/no question shared by the preset and favourites
 // commands. The asker sets the mode just before showing it and reads its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options dialog: a navigation list of seven pages with the check boxes,
 // colour swatches and scroll lists of OptionsState. It draws the state and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target of the rich-text reader: any bytes are read into a
 // document, written back and read again, and read once more under small
 // text limits (the cut at a paragraph, the text and the paragraph count). Crashes, hangs, leaks and undefined
