@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
+#include "app/AppInfo.h"
+
 #include <array>
 
 namespace tb {
@@ -95,6 +97,6 @@ QString UsageText() {
         "  2  the command line was wrong\n");
 }
 
-QString VersionText() { return QStringLiteral("tunebrook " TB_VERSION "\n"); }
+QString VersionText() { return QStringLiteral("tunebrook " TB_VERSION "\n") + LicenceNotice(); }
 
 }  // namespace tb

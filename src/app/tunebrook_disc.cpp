@@ -12,6 +12,7 @@
 // folder order, CUE rules, titles, lengths and numbering, and the same
 // favourites file.
 #include "app/Allocator.h"
+#include "app/AppInfo.h"
 #include "disc/DiscFiles.h"
 #include "app/Session.h"
 #include "app/UserFiles.h"
@@ -1195,7 +1196,7 @@ int Run(QStringList args) {
         return kOk;
     }
     if (first == "--version") {
-        Out(QStringLiteral("tunebrook-disc %1\n").arg(QStringLiteral(TB_VERSION)));
+        Out(QStringLiteral("tunebrook-disc %1\n").arg(QStringLiteral(TB_VERSION)) + LicenceNotice());
         return kOk;
     }
     if (first == "help") {

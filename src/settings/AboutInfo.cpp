@@ -19,6 +19,7 @@ AboutInfo MakeAboutInfo(bool builtinLanguage) {
         info.Maker = QStringLiteral("The Tunebrook project, 2026");
     }
     info.Version = QStringLiteral(TB_VERSION);
+    info.Licence = kLicence;
     info.Site = kSiteUrl;
     info.Mail = kContactMail;
     return info;

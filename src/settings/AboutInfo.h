@@ -13,6 +13,7 @@ struct AboutInfo {
     QString City;
     QString Maker;
     QString Version;
+    QString Licence;
     QString Site;
     QString Mail;
 };

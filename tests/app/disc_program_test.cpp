@@ -70,7 +70,7 @@ TEST_F(DiscProgram, ExitCodesAndOptionsAsDocumented) {
         QString says;   // in the output (0, 1) or on standard error
         QString data = {};
     } cases[] = {
-        {{"--version"}, 0, QStringLiteral("tunebrook-disc " TB_VERSION "\n")},
+        {{"--version"}, 0, QStringLiteral("tunebrook-disc " TB_VERSION "\nCopyright (C) 2026 The Tunebrook developers\nLicense GPL-3.0-or-later")},
         {{"list", d, "--performer=beta", "--album=Three"}, 0, "1. y  [00:01]  Sounds/beta/Three/y.wav"},
         {{"list", "--performer", "beta", "--album", "Three", d}, 0, "Sounds/beta/Three/y.wav"},
         {{"list", "--json", "--", "-x"}, 0, "Sounds/Q/B/z.wav"},

@@ -185,7 +185,7 @@ TEST(Program, CommandLineManners) {
     } cases[] = {
         {{"--help"}, 0, "Usage: tunebrook [OPTION]...", ""},
         {{"-h", "--bogus"}, 0, "Usage: tunebrook", ""},
-        {{"--version"}, 0, "tunebrook " TB_VERSION "\n", ""},
+        {{"--version"}, 0, "tunebrook " TB_VERSION "\nCopyright (C) 2026 The Tunebrook developers\nLicense GPL-3.0-or-later", ""},
         {{"--bogus"}, 2, "", "unknown option '--bogus'"},
         {{"-x", "--", "-y"}, 2, "", "unknown option '-x'"},
         {{"a", "b"}, 2, "", "more than one disc"},

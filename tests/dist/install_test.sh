@@ -3,7 +3,9 @@
 # Installs the build into a scratch folder (or, with "deb", builds the Debian
 # package and unpacks it there with dpkg -x) and checks what a desktop needs:
 # the programs, the web view module, a valid desktop entry, valid AppStream
-# metainfo, the icons at their sizes and the man pages.
+# metainfo, the icons at their sizes and the man pages; of the packages, what
+# goes into which, what each depends on, and what lintian and hardening-check
+# say.
 #
 #   install_test.sh BUILD_DIR [deb]
 set -euo pipefail
@@ -17,17 +19,67 @@ if [ "$mode" = deb ]; then
   # Quick compression: the test build's programs are large.
   (cd "$scratch" && cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/pkg" \
       -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log"; fail "cpack"; }
-  deb=$(ls "$scratch"/pkg/tunebrook_*.deb) || fail "no package made"
-  [ "$(dpkg-deb -f "$deb" Package)" = tunebrook ] || fail "package name"
-  [ "$(dpkg-deb -f "$deb" Section)" = sound ] || fail "section"
-  depends=$(dpkg-deb -f "$deb" Depends)
-  for lib in libc6 libqt6widgets6 libqt6dbus6 libmpv2 libavcodec59 libtag1v5 libsdl2-2.0-0 libfftw3-single3 libprojectm; do
-    case "$depends" in *"$lib"*) ;; *) fail "Depends lacks $lib: $depends" ;; esac
+  gui=$(ls "$scratch"/pkg/tunebrook_*.deb) || fail "no tunebrook package made"
+  cli=$(ls "$scratch"/pkg/tunebrook-disc_*.deb) || fail "no tunebrook-disc package made"
+  [ "$(ls "$scratch"/pkg/*.deb | wc -l)" = 2 ] || fail "packages made: $(ls "$scratch"/pkg/*.deb)"
+  [ "$(dpkg-deb -f "$gui" Package)" = tunebrook ] || fail "package name"
+  [ "$(dpkg-deb -f "$gui" Section)" = sound ] || fail "section"
+  [ "$(dpkg-deb -f "$cli" Package)" = tunebrook-disc ] || fail "command-line package name"
+  version=$(dpkg-deb -f "$gui" Version)
+  gui_depends=$(dpkg-deb -f "$gui" Depends)
+  cli_depends=$(dpkg-deb -f "$cli" Depends)
+  for lib in libc6 libqt6widgets6 libqt6dbus6 libmpv2 libtag1v5 libprojectm "tunebrook-disc (= $version)"; do
+    case "$gui_depends" in *"$lib"*) ;; *) fail "tunebrook's Depends lacks $lib: $gui_depends" ;; esac
   done
-  dpkg -x "$deb" "$scratch/root"
+  for lib in libc6 libqt6core6 libavcodec59 libtag1v5; do
+    case "$cli_depends" in *"$lib"*) ;; *) fail "tunebrook-disc's Depends lacks $lib: $cli_depends" ;; esac
+  done
+  # A disc author's server gets no window, browser, video or visualisation
+  # libraries with the command line.
+  for lib in libqt6widgets libqt6webengine libqt6opengl libmpv libprojectm; do
+    case "$cli_depends" in *"$lib"*) fail "tunebrook-disc depends on $lib: $cli_depends" ;; esac
+  done
+  # Each file in the package it belongs to.
+  gui_files=$(dpkg-deb -c "$gui" | awk '{ print $6 }')
+  cli_files=$(dpkg-deb -c "$cli" | awk '{ print $6 }')
+  for f in ./usr/bin/tunebrook-disc ./usr/share/man/man1/tunebrook-disc.1.gz \
+           ./usr/share/bash-completion/completions/tunebrook-disc ./usr/share/tunebrook/languages/German.lng \
+           ./usr/share/doc/tunebrook-disc/copyright ./usr/share/doc/tunebrook-disc/changelog.Debian.gz; do
+    grep -qx "$f" <<<"$cli_files" || fail "tunebrook-disc lacks $f"
+    ! grep -qx "$f" <<<"$gui_files" || fail "tunebrook has $f too"
+  done
+  for f in ./usr/bin/tunebrook ./usr/share/man/man1/tunebrook.1.gz ./usr/share/applications/tunebrook.desktop \
+           ./usr/share/doc/tunebrook/copyright ./usr/share/doc/tunebrook/changelog.Debian.gz; do
+    grep -qx "$f" <<<"$gui_files" || fail "tunebrook lacks $f"
+  done
+  grep -q 'tunebrook-web\.so$' <<<"$gui_files" || fail "tunebrook lacks its web view module"
+  # Nothing in the packages runs ldconfig or any other maintainer script.
+  for deb in "$gui" "$cli"; do
+    scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'post|pre' || true)
+    [ -z "$scripts" ] || fail "$(basename "$deb") has maintainer scripts: $scripts"
+  done
+  # The changelog is the one NEWS makes, and names the package's version.
+  dpkg -x "$gui" "$scratch/root"
+  dpkg -x "$cli" "$scratch/root"
   prefix="$scratch/root/usr"
-  echo "package: $(basename "$deb"), $(du -h "$deb" | cut -f1)"
-  echo "Depends: $depends"
+  head -1 <(zcat "$prefix/share/doc/tunebrook/changelog.Debian.gz") | grep -q "^tunebrook ($version) " ||
+    fail "changelog: $(zcat "$prefix/share/doc/tunebrook/changelog.Debian.gz" | head -1)"
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$prefix/share/doc/tunebrook-disc/copyright" || fail "copyright is not machine-readable"
+  # What a distribution's checker says: no error and no warning. The test
+  # build is not optimised, so glibc's checked functions are left to the
+  # release build there.
+  if command -v lintian >/dev/null; then
+    tags=$(lintian --pedantic --no-tag-display-limit "$gui" "$cli" 2>&1 | grep -E '^[EW]: ' || true)
+    [ -z "$tags" ] || fail "lintian: $tags"
+  fi
+  hardening=(hardening-check --quiet)
+  grep -q '^CMAKE_BUILD_TYPE:STRING=Debug$' "$build/CMakeCache.txt" && hardening+=(--nofortify)
+  "${hardening[@]}" "$prefix/bin/tunebrook" "$prefix/bin/tunebrook-disc" "$prefix"/lib/*/tunebrook/tunebrook-web.so ||
+    fail "hardening-check"
+  echo "packages: $(basename "$gui") $(du -h "$gui" | cut -f1), $(basename "$cli") $(du -h "$cli" | cut -f1)"
+  echo "tunebrook Depends: $gui_depends"
+  echo "tunebrook-disc Depends: $cli_depends"
 else
   cmake --install "$build" --prefix "$scratch/root/usr" >"$scratch/install.log" 2>&1 || { cat "$scratch/install.log"; fail "cmake --install"; }
   prefix="$scratch/root/usr"
@@ -36,7 +88,6 @@ fi
 files=(
   bin/tunebrook
   bin/tunebrook-disc
-  lib/tunebrook/tunebrook-web.so
   share/applications/tunebrook.desktop
   share/metainfo/org.tunebrook.Tunebrook.metainfo.xml
   share/icons/hicolor/scalable/apps/tunebrook.svg
@@ -52,6 +103,8 @@ for size in 16 22 24 32 48 64 128 256 512; do
   files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
 done
 for f in "${files[@]}"; do [ -f "$prefix/$f" ] || fail "missing $f"; done
+ls "$prefix"/lib/*/tunebrook/tunebrook-web.so "$prefix"/lib/tunebrook/tunebrook-web.so 2>/dev/null | grep -q . ||
+  fail "missing the web view module"
 for f in bin/tunebrook bin/tunebrook-disc; do [ -x "$prefix/$f" ] || fail "$f is not executable"; done
 
 # Icons: each PNG has the size its folder names.
@@ -80,6 +133,9 @@ for exec_bin in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry"); do
   [ -x "$prefix/bin/$exec_bin" ] || fail "Exec names $exec_bin, which is not installed"
 done
 appstreamcli validate --no-net "$prefix/share/metainfo/org.tunebrook.Tunebrook.metainfo.xml" || fail "metainfo"
+# Its releases come from NEWS: the newest one is this version.
+grep -q "<release version=\"$(sed -n 's/^Tunebrook \([0-9.]*\) .*/\1/p' "$(dirname "$0")/../../NEWS" | head -1)\"" \
+  "$prefix/share/metainfo/org.tunebrook.Tunebrook.metainfo.xml" || fail "metainfo releases are not NEWS's"
 
 # The man pages render without warnings.
 for page in tunebrook tunebrook-disc; do

@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(box.SiteCaption->text(), QStringLiteral("Site:"));
         QCOMPARE(box.TranslatorLabel->text(), QStringLiteral("Translation: Jane Doe"));
         QCOMPARE(box.OkButton->text(), QStringLiteral("OK"));
-        QVERIFY(box.VersionLabel->text().startsWith(QStringLiteral("Version: ")));
+        QCOMPARE(box.VersionLabel->text(), QStringLiteral("Version: " TB_VERSION ", GPL-3.0-or-later"));
     }
 
     void okFadesTheBoxOutBeforeItCloses() {

@@ -33,7 +33,7 @@ TbCreateWebPane LoadModule() {
         AddEngineFlags();
         const QString bin = QCoreApplication::applicationDirPath();
         const QStringList places = {bin + QStringLiteral("/tunebrook-web.so"),
-                                    bin + QStringLiteral("/../lib/tunebrook/tunebrook-web.so"),
+                                    bin + QStringLiteral("/../" TB_MODULE_DIR "/tunebrook-web.so"),
                                     QStringLiteral(TB_WEB_MODULE)};
         for (const QString& path : places) {
             if (!QFileInfo::exists(path)) continue;

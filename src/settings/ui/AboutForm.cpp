@@ -178,7 +178,7 @@ void TForm2::ShowTexts() {
     AuthorLabel->setText(text("AbDlgAuth") + QStringLiteral(": ") + info.Author);
     CountryLabel->setText(text("AbDlgCon") + QStringLiteral(": ") + info.Country);
     CityLabel->setText(text("AbDlgCity") + QStringLiteral(": ") + info.City);
-    VersionLabel->setText(text("AbDlgVer") + QStringLiteral(": ") + info.Version);
+    VersionLabel->setText(text("AbDlgVer") + QStringLiteral(": ") + info.Version + QStringLiteral(", ") + info.Licence);
     SiteCaption->setText(text("AbDlgUrl") + QLatin1Char(':'));
     SiteLink->SetText(info.Site);
     MailCaption->setText(text("AbDlgMail") + QLatin1Char(':'));
