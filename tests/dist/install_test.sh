@@ -9,7 +9,7 @@
 #
 #   install_test.sh BUILD_DIR [deb]
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 mode=${2:-install}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -66,16 +66,24 @@ if [ "$mode" = deb ]; then
     fail "changelog: $(zcat "$prefix/share/doc/tunebrook/changelog.Debian.gz" | head -1)"
   grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$prefix/share/doc/tunebrook-disc/copyright" || fail "copyright is not machine-readable"
-  # What a distribution's checker says: no error and no warning. The test
-  # build is not optimised, so glibc's checked functions are left to the
-  # release build there.
+  # What a distribution's checker says: no error and no warning.
   if command -v lintian >/dev/null; then
-    tags=$(lintian --pedantic --no-tag-display-limit "$gui" "$cli" 2>&1 | grep -E '^[EW]: ' || true)
+    tags=$(lintian --pedantic --tag-display-limit 0 "$gui" "$cli" 2>&1 | grep -E '^[EW]: ' || true)
     [ -z "$tags" ] || fail "lintian: $tags"
   fi
-  hardening=(hardening-check --quiet)
-  grep -q '^CMAKE_BUILD_TYPE:STRING=Debug$' "$build/CMakeCache.txt" && hardening+=(--nofortify)
-  "${hardening[@]}" "$prefix/bin/tunebrook" "$prefix/bin/tunebrook-disc" "$prefix"/lib/*/tunebrook/tunebrook-web.so ||
+  # Hardening: every binary is a position-independent executable (the
+  # module a shared object), stack-protected, with read-only relocations
+  # bound at start. Control-flow protection is not asked: Debian 12's own C
+  # start files lack it, so no program linked there can have it. Checked
+  # libc functions are asked of the window program of an optimised build;
+  # the command line and the module call libc only where the optimiser
+  # either proves the size or cannot know it, which hardening-check counts
+  # as "only unprotected functions" (lintian's hardening-no-fortify-functions).
+  check=(hardening-check --quiet --nocfprotection)
+  fortify=()
+  grep -q '^CMAKE_BUILD_TYPE:STRING=Debug$' "$build/CMakeCache.txt" && fortify=(--nofortify)
+  "${check[@]}" "${fortify[@]}" "$prefix/bin/tunebrook" || fail "hardening-check tunebrook"
+  "${check[@]}" --nofortify "$prefix/bin/tunebrook-disc" "$prefix"/lib/*/tunebrook/tunebrook-web.so ||
     fail "hardening-check"
   echo "packages: $(basename "$gui") $(du -h "$gui" | cut -f1), $(basename "$cli") $(du -h "$cli" | cut -f1)"
   echo "tunebrook Depends: $gui_depends"
@@ -103,8 +111,8 @@ for size in 16 22 24 32 48 64 128 256 512; do
   files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
 done
 for f in "${files[@]}"; do [ -f "$prefix/$f" ] || fail "missing $f"; done
-ls "$prefix"/lib/*/tunebrook/tunebrook-web.so "$prefix"/lib/tunebrook/tunebrook-web.so 2>/dev/null | grep -q . ||
-  fail "missing the web view module"
+compgen -G "$prefix/lib/*/tunebrook/tunebrook-web.so" >/dev/null ||
+  compgen -G "$prefix/lib/tunebrook/tunebrook-web.so" >/dev/null || fail "missing the web view module"
 for f in bin/tunebrook bin/tunebrook-disc; do [ -x "$prefix/$f" ] || fail "$f is not executable"; done
 
 # Icons: each PNG has the size its folder names.
