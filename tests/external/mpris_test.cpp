@@ -5,7 +5,10 @@
 
 #include "external/LauncherProgress.h"
 #include "external/MprisPlayer.h"
+#include "external/MprisService.h"
 
+#include <QDBusError>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QUrl>
@@ -331,6 +334,66 @@ TEST_F(MprisTest, WhileStoppedTheSelectedSongIsDescribed) {
     // A selection past the list's end: the first row.
     selected = 7;
     EXPECT_EQ(mpris->Metadata().value("xesam:title").toString(), "Tag Title");
+}
+
+// OpenUri comes from any program on the session bus: it takes only an
+// existing song file of a disc's music folder, by a local file URI.
+TEST(MprisOpenUri, OnlyTheSongsOfADiscAreTaken) {
+    tbtest::TempDisc disc;
+    disc.WriteText("Config.ini", "[Title]\nTitleText=Uri Disc\n");
+    const QString song = disc.Write("Sounds/My Band/First Album/01 - One & Two.mp3", "mp3");
+    const QString upper = disc.Write("Sounds/Band/Album/LOUD.FLAC", "flac");
+    disc.Write("bin/tool.mp3", "not music");
+    disc.Write("Sounds/Band/Album/notes.txt", "text");
+    // A disc whose Config.ini names its own music folder.
+    tbtest::TempDisc other;
+    other.WriteText("config.INI", "[Directories]\nmusic=Music\n");
+    const QString otherSong = other.Write("Music/P/A/s.ogg", "ogg");
+    other.Write("Sounds/P/A/s.ogg", "ogg");
+    // A song outside any disc, and a link from the disc's music folder to it.
+    QTemporaryDir loose;
+    const QString outside = loose.filePath("loose.wav");
+    QFile(outside).open(QIODevice::WriteOnly);
+    const QString link = disc.Folder() + "Sounds/Band/Album/link.wav";
+    ASSERT_TRUE(QFile::link(outside, link));
+
+    auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); };
+    const QString invalid = QDBusError::errorString(QDBusError::InvalidArgs);
+    const QString unsupported = QDBusError::errorString(QDBusError::NotSupported);
+    const struct {
+        const char* what;
+        QString uri;
+        QString song;   // taken: this path
+        QString error;  // refused: this error
+    } cases[] = {
+        {"a song, its name encoded", url(song), song, {}},
+        {"the same through localhost", "file://localhost" + QUrl::fromLocalFile(song).path(QUrl::FullyEncoded), song, {}},
+        {"an ending in capitals", url(upper), upper, {}},
+        {"the music folder Config.ini names", url(otherSong), otherSong, {}},
+        {"a web address", "https://example.org/a.mp3", {}, unsupported},
+        {"another scheme", "smb://host/share/a.mp3", {}, unsupported},
+        {"a file of another host", "file://elsewhere" + QUrl::fromLocalFile(song).path(QUrl::FullyEncoded), {}, unsupported},
+        {"a path without a scheme", song, {}, invalid},
+        {"not a URI at all", "::", {}, invalid},
+        {"an empty text", "", {}, invalid},
+        {"a query", url(song) + "?play=1", {}, invalid},
+        {"a missing song", url(disc.Folder() + "Sounds/Band/Album/gone.mp3"), {}, invalid},
+        {"the disc's Config.ini", url(disc.Folder() + "Config.ini"), {}, invalid},
+        {"a text beside the songs", url(disc.Folder() + "Sounds/Band/Album/notes.txt"), {}, invalid},
+        {"an album folder", url(disc.Folder() + "Sounds/Band/Album"), {}, invalid},
+        {"the disc folder", url(disc.Folder()), {}, invalid},
+        {"a song file outside the music folder", url(disc.Folder() + "bin/tool.mp3"), {}, invalid},
+        {"a folder that is not the music folder", url(other.Folder() + "Sounds/P/A/s.ogg"), {}, invalid},
+        {"a song of no disc", url(outside), {}, invalid},
+        {"a link out of the disc", url(link), {}, invalid},
+        {"a way out of the disc by ..", url(disc.Folder() + "Sounds/../../" + QFileInfo(loose.path()).fileName() + "/loose.wav"), {}, invalid},
+    };
+    for (const auto& c : cases) {
+        const MprisService::UriCheck got = MprisService::CheckUri(c.uri);
+        EXPECT_EQ(got.Song.toStdString(), c.song.toStdString()) << c.what;
+        EXPECT_EQ(got.Error.toStdString(), c.error.toStdString()) << c.what << ": " << got.Message.toStdString();
+        EXPECT_EQ(got.Message.isEmpty(), c.error.isEmpty()) << c.what;
+    }
 }
 
 TEST(MprisDate, DiscDatesBecomeIsoDates) {
