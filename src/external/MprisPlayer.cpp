@@ -256,8 +256,8 @@ void MprisPlayer::Seek(qint64 offsetUs) {
     if (!t || !CanSeek()) return;
     // Saturating: an offset near the limits of the type does not wrap.
     const qint64 now = PositionUs();
-    const qint64 to = offsetUs > 0 && now > std::numeric_limits<qint64>::max() - offsetUs ? std::numeric_limits<qint64>::max()
-                                                                                          : now + offsetUs;
+    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    const qint64 to = offsetUs > 0 && now > kLast - offsetUs ? kLast : now + offsetUs;
     if (to > t->LengthUs) {
         Next();
         return;

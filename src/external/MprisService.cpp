@@ -64,14 +64,18 @@ MprisService::UriCheck MprisService::CheckUri(const QString& uri) {
         return c;
     };
     const QUrl url(uri, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty()) return refuse(QDBusError::InvalidArgs, QStringLiteral("Not a URI: %1").arg(uri));
+    if (!url.isValid() || url.scheme().isEmpty())
+        return refuse(QDBusError::InvalidArgs, QStringLiteral("Not a URI: %1").arg(uri));
     if (!UriSchemes().contains(url.scheme().toLower()))
         return refuse(QDBusError::NotSupported, QStringLiteral("Only file:// URIs are opened: %1").arg(uri));
     if (!url.host().isEmpty() && url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return refuse(QDBusError::NotSupported, QStringLiteral("Only local files are opened: %1").arg(uri));
     if (url.hasQuery() || url.hasFragment() || url.path().isEmpty())
         return refuse(QDBusError::InvalidArgs, QStringLiteral("Not a file URI: %1").arg(uri));
-    const QString path = QDir::cleanPath(url.toLocalFile());
+    // ("localhost" is this machine: the path alone names the file.)
+    const QString path = QDir::cleanPath(url.path(QUrl::FullyDecoded));
+    if (!QDir::isAbsolutePath(path))
+        return refuse(QDBusError::InvalidArgs, QStringLiteral("Not a file URI: %1").arg(uri));
     const QFileInfo file(path);
     if (!file.exists()) return refuse(QDBusError::InvalidArgs, QStringLiteral("No such file: %1").arg(path));
     if (!file.isFile() || !file.isReadable() || !IsSongFile(file.fileName()))

@@ -242,9 +242,11 @@ private slots:
         const QString emits = QStringLiteral("org.freedesktop.DBus.Property.EmitsChangedSignal");
         QCOMPARE(introspected.value("Position").value(emits).toString(), QStringLiteral("false"));
         QVERIFY(!introspected.value("PlaybackStatus").contains(emits));
-        QDBusMessage getAll = QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "GetAll");
+        QDBusMessage getAll =
+            QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "GetAll");
         getAll << kPlayer;
-        const QVariantMap all = Unwrap(QDBusConnection::sessionBus().call(getAll, QDBus::Block, 5000).arguments().value(0)).toMap();
+        const QDBusMessage allReply = QDBusConnection::sessionBus().call(getAll, QDBus::Block, 5000);
+        const QVariantMap all = Unwrap(allReply.arguments().value(0)).toMap();
         QVERIFY(all.size() > 10);
         QCOMPARE(QStringList(introspected.keys()), QStringList(all.keys()));
 
@@ -419,12 +421,14 @@ private slots:
             const QDBusMessage reply = Reply("OpenUri", {u.uri});
             if (!u.error.isEmpty()) {
                 QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
-                QVERIFY2(reply.errorName() == u.error, qPrintable(QStringLiteral("%1: %2").arg(u.what, reply.errorName())));
+                QVERIFY2(reply.errorName() == u.error,
+                         qPrintable(QStringLiteral("%1: %2").arg(u.what, reply.errorName())));
                 QTest::qWait(300);
                 QCOMPARE(Metadata().value("xesam:url").toString(), before);
                 continue;
             }
-            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(u.what + QStringLiteral(": ") + reply.errorMessage()));
+            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage,
+                     qPrintable(u.what + QStringLiteral(": ") + reply.errorMessage()));
             QTRY_VERIFY2_WITH_TIMEOUT(WaitForName(kService, 1000) &&
                                           QUrl(Metadata().value("xesam:url").toString()).toLocalFile() == u.plays,
                                       u.what, 30000);

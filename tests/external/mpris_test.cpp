@@ -358,6 +358,8 @@ TEST(MprisOpenUri, OnlyTheSongsOfADiscAreTaken) {
     ASSERT_TRUE(QFile::link(outside, link));
 
     auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); };
+    const QString songPath = QUrl::fromLocalFile(song).path(QUrl::FullyEncoded);
+    const QString upAndOut = disc.Folder() + "Sounds/../../" + QFileInfo(loose.path()).fileName() + "/loose.wav";
     const QString invalid = QDBusError::errorString(QDBusError::InvalidArgs);
     const QString unsupported = QDBusError::errorString(QDBusError::NotSupported);
     const struct {
@@ -367,12 +369,12 @@ TEST(MprisOpenUri, OnlyTheSongsOfADiscAreTaken) {
         QString error;  // refused: this error
     } cases[] = {
         {"a song, its name encoded", url(song), song, {}},
-        {"the same through localhost", "file://localhost" + QUrl::fromLocalFile(song).path(QUrl::FullyEncoded), song, {}},
+        {"the same through localhost", "file://localhost" + songPath, song, {}},
         {"an ending in capitals", url(upper), upper, {}},
         {"the music folder Config.ini names", url(otherSong), otherSong, {}},
         {"a web address", "https://example.org/a.mp3", {}, unsupported},
         {"another scheme", "smb://host/share/a.mp3", {}, unsupported},
-        {"a file of another host", "file://elsewhere" + QUrl::fromLocalFile(song).path(QUrl::FullyEncoded), {}, unsupported},
+        {"a file of another host", "file://elsewhere" + songPath, {}, unsupported},
         {"a path without a scheme", song, {}, invalid},
         {"not a URI at all", "::", {}, invalid},
         {"an empty text", "", {}, invalid},
@@ -386,7 +388,7 @@ TEST(MprisOpenUri, OnlyTheSongsOfADiscAreTaken) {
         {"a folder that is not the music folder", url(other.Folder() + "Sounds/P/A/s.ogg"), {}, invalid},
         {"a song of no disc", url(outside), {}, invalid},
         {"a link out of the disc", url(link), {}, invalid},
-        {"a way out of the disc by ..", url(disc.Folder() + "Sounds/../../" + QFileInfo(loose.path()).fileName() + "/loose.wav"), {}, invalid},
+        {"a way out of the disc by ..", url(upAndOut), {}, invalid},
     };
     for (const auto& c : cases) {
         const MprisService::UriCheck got = MprisService::CheckUri(c.uri);
