@@ -3,15 +3,22 @@
 
 #include "app/Session.h"
 #include "collection/Collection.h"
+#include "collection/Cue.h"
+#include "disc/DiscFiles.h"
 #include "media/PictureList.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlayerKeys.h"
+#include "playback/TrackInfo.h"
 #include "playback/audio/AudioLibrary.h"
 
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tb {
 
@@ -21,7 +28,50 @@ constexpr double kUsPerSecond = 1e6;
 
 qint64 ToUs(double seconds) { return qint64(std::llround(std::max(0.0, seconds) * kUsPerSecond)); }
 
+// What the header of a CUE sheet (the lines before its first track) says of
+// the whole album.
+struct CueHeader {
+    QString Album, Performer, Genre, Date;
+};
+
+CueHeader ReadCueHeader(const QString& sheetPath) {
+    CueHeader h;
+    const std::optional<QStringList> lines = LoadCueLines(sheetPath);
+    if (!lines) return h;
+    TrackInfoValues v;
+    ApplyCueHeader(lines, QString(), QString(), v);
+    h.Album = v.album;
+    h.Genre = v.style;
+    h.Date = v.year;
+    for (const QString& raw : *lines) {
+        const QString line = raw.trimmed();
+        if (ReadCueTrackLine(line).IsTrack) break;
+        if (line.startsWith(kCuePerformer)) h.Performer = ReadCueValue(line, kCuePerformer, false);
+    }
+    return h;
+}
+
+// The parts of a song list entry that its description depends on.
+bool SameSong(const TPList& a, const TPList& b) {
+    return a.Path == b.Path && a.IsCue == b.IsCue && a.CueStart == b.CueStart && a.CueEnd == b.CueEnd &&
+           a.CueStartFrames == b.CueStartFrames && a.CueEndFrames == b.CueEndFrames && a.Title == b.Title &&
+           a.Performer == b.Performer && a.CueSheet == b.CueSheet && a.Number == b.Number;
+}
+
 }  // namespace
+
+QString MprisDate(const QString& text) {
+    static const QRegularExpression date(
+        QStringLiteral("^\\s*(\\d{4})(?:[-./](\\d{1,2})(?:[-./](\\d{1,2}))?)?(?:$|[\\sT])"));
+    const QRegularExpressionMatch m = date.match(text);
+    if (!m.hasMatch()) return {};
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    const int day = m.captured(3).isEmpty() ? 1 : m.captured(3).toInt();
+    const QDate d(year, month, day);
+    if (year < 1 || !d.isValid()) return {};
+    return d.toString(Qt::ISODate) + QStringLiteral("T00:00:00");
+}
 
 MprisPlayer::MprisPlayer(PlaybackEngine& engine, Collection& collection, QObject* parent)
     : QObject(parent), engine_(engine), collection_(collection) {
@@ -35,20 +85,91 @@ MprisPlayer::MprisPlayer(PlaybackEngine& engine, Collection& collection, QObject
     connect(&collection_, &Collection::RowsAppended, this, &MprisPlayer::Changed);
 }
 
+QString MprisPlayer::NextTrackId() const { return QStringLiteral("/org/tunebrook/Tunebrook/Track/%1").arg(++serial_); }
+
 void MprisPlayer::SongStarted() {
     const TPList& entry = engine_.PlayingEntry();
     MprisTrack t;
-    t.TrackId = QStringLiteral("/org/tunebrook/Tunebrook/Track/%1").arg(++serial_);
+    t.TrackId = NextTrackId();
     t.Title = engine_.SongTitle();
     if (!engine_.PerformerLine().isEmpty()) t.Artists = QStringList{engine_.PerformerLine()};
-    t.Album = AudioLibrary::ChannelGetTags(engine_.CurrentStream(), "%ALBM");
-    if (t.Album.isEmpty()) t.Album = collection_.AlbumFromPath(entry.Path);
     t.LengthUs = ToUs(engine_.TrackSeconds());
-    t.ArtUrl = CoverOf(entry.Path);
-    t.Url = QUrl::fromLocalFile(entry.Path).toString(QUrl::FullyEncoded);
+    DescribeEntry(entry, engine_.CurrentStream(), t);
     track_ = t;
     hasTrack_ = true;
     emit Changed();
+}
+
+void MprisPlayer::DescribeEntry(const TPList& entry, quint32 stream, MprisTrack& t) const {
+    auto tag = [stream](const char* key) { return stream ? AudioLibrary::ChannelGetTags(stream, key) : QString(); };
+    CueHeader header;
+    if (entry.IsCue && !entry.CueSheet.isEmpty())
+        header = ReadCueHeader(JoinPath(collection_.session().Layout().MusicPath(), entry.CueSheet));
+    // The folders name the album and its performer only for a song of the disc.
+    QString music = collection_.session().Layout().MusicPath();
+    if (!music.endsWith(QLatin1Char('/'))) music += QLatin1Char('/');
+    const QString albumFolder =
+        entry.Path.startsWith(music, Qt::CaseInsensitive) ? collection_.AlbumFromPath(entry.Path) : QString();
+
+    t.Album = header.Album;
+    if (t.Album.isEmpty()) t.Album = tag("%ALBM");
+    if (t.Album.isEmpty()) t.Album = albumFolder;
+    // On a disc an album lies in its performer's folder.
+    t.AlbumArtist = header.Performer;
+    if (t.AlbumArtist.isEmpty() && !albumFolder.isEmpty()) t.AlbumArtist = collection_.PerformerFromPath(entry.Path);
+    t.Genre = header.Genre.isEmpty() ? tag("%GNRE") : header.Genre;
+    t.Created = MprisDate(header.Date.isEmpty() ? tag("%YEAR") : header.Date);
+    bool numbered = false;
+    const int number = entry.Number.trimmed().toInt(&numbered);
+    t.TrackNumber = numbered && number > 0 ? number : 0;
+    t.ArtUrl = CoverOf(entry.Path);
+    t.Url = QUrl::fromLocalFile(entry.Path).toString(QUrl::FullyEncoded);
+}
+
+const MprisTrack* MprisPlayer::StoppedTrack() const {
+    const SongLists& lists = collection_.Lists();
+    int row = selectedRow_ ? selectedRow_() : -1;
+    if (row < 0 || row >= lists.RowCount()) row = 0;
+    const TPList* entry = lists.EntryAt(row);
+    if (!entry) return nullptr;
+    if (row == stoppedRow_ && SameSong(*entry, stoppedEntry_)) return &stopped_;
+
+    // Read as the track information reads a song that does not play.
+    const AudioLibrary::Handle stream =
+        AudioLibrary::StreamCreateFile(entry->Path, AudioLibrary::STREAM_DECODE | AudioLibrary::UNICODE_FLAG);
+    double fileSeconds = 0.0;
+    if (stream) {
+        const qint64 bytes = AudioLibrary::ChannelGetLength(stream, AudioLibrary::POS_BYTE);
+        if (bytes > 0) fileSeconds = std::max(0.0, AudioLibrary::ChannelBytes2Seconds(stream, bytes));
+    }
+    MprisTrack t;
+    t.TrackId = NextTrackId();
+    if (entry->IsCue) {
+        t.Title = entry->Title;
+        if (!entry->Performer.isEmpty()) t.Artists = QStringList{entry->Performer};
+        double start = entry->CueStart, end = entry->CueEnd > entry->CueStart ? entry->CueEnd : fileSeconds;
+        if (entry->CueStartFrames >= 0) {
+            start = CueFramesToSeconds(entry->CueStartFrames);
+            end = entry->CueEndFrames >= 0 ? CueFramesToSeconds(entry->CueEndFrames) : fileSeconds;
+        }
+        t.LengthUs = ToUs(end - start);
+    } else {
+        const bool wav = QFileInfo(entry->Path).suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
+        const QString title = wav || !stream ? QString() : AudioLibrary::ChannelGetTags(stream, "%TITL");
+        t.Title = title.isEmpty() ? entry->Title : title;
+        const QString artist = wav || !stream ? QString() : AudioLibrary::ChannelGetTags(stream, "%ARTI");
+        if (!artist.isEmpty()) t.Artists = QStringList{artist};
+        t.LengthUs = ToUs(fileSeconds);
+    }
+    DescribeEntry(*entry, stream, t);
+    if (stream) {
+        AudioLibrary::ChannelStop(stream);
+        AudioLibrary::StreamFree(stream);
+    }
+    stopped_ = t;
+    stoppedEntry_ = *entry;
+    stoppedRow_ = row;
+    return &stopped_;
 }
 
 QString MprisPlayer::CoverOf(const QString& path) const {
@@ -70,13 +191,17 @@ const MprisTrack* MprisPlayer::Track() const { return hasTrack_ && engine_.TickR
 
 QVariantMap MprisPlayer::Metadata() const {
     QVariantMap m;
-    const MprisTrack* t = Track();
+    const MprisTrack* t = engine_.TickRunning() ? Track() : StoppedTrack();
     if (!t) return m;
     m.insert(QStringLiteral("mpris:trackid"), t->TrackId);
     m.insert(QStringLiteral("mpris:length"), t->LengthUs);
     m.insert(QStringLiteral("xesam:title"), t->Title);
     if (!t->Artists.isEmpty()) m.insert(QStringLiteral("xesam:artist"), t->Artists);
     if (!t->Album.isEmpty()) m.insert(QStringLiteral("xesam:album"), t->Album);
+    if (!t->AlbumArtist.isEmpty()) m.insert(QStringLiteral("xesam:albumArtist"), QStringList{t->AlbumArtist});
+    if (!t->Genre.isEmpty()) m.insert(QStringLiteral("xesam:genre"), QStringList{t->Genre});
+    if (!t->Created.isEmpty()) m.insert(QStringLiteral("xesam:contentCreated"), t->Created);
+    if (t->TrackNumber > 0) m.insert(QStringLiteral("xesam:trackNumber"), t->TrackNumber);
     if (!t->ArtUrl.isEmpty()) m.insert(QStringLiteral("mpris:artUrl"), t->ArtUrl);
     m.insert(QStringLiteral("xesam:url"), t->Url);
     return m;
@@ -88,6 +213,11 @@ double MprisPlayer::Volume() const { return engine_.Volume() / 100.0; }
 
 QString MprisPlayer::LoopStatus() const {
     return engine_.LoopOn() ? QStringLiteral("Playlist") : QStringLiteral("None");
+}
+
+const QStringList& MprisPlayer::LoopStatuses() {
+    static const QStringList statuses = {QStringLiteral("None"), QStringLiteral("Playlist")};
+    return statuses;
 }
 
 bool MprisPlayer::Shuffle() const { return collection_.Lists().RandomOn; }
@@ -121,26 +251,24 @@ void MprisPlayer::Play() { PressPlayerKey(PlayerKey::Play, engine_, collection_)
 void MprisPlayer::Pause() { PressPlayerKey(PlayerKey::Pause, engine_, collection_); }
 void MprisPlayer::Stop() { engine_.StopPlay(); }
 
-void MprisPlayer::SeekToSeconds(int barSeconds) {
-    if (!CanSeek()) return;
-    engine_.SeekPressed();
-    engine_.SeekReleased(barSeconds);
-}
-
 void MprisPlayer::Seek(qint64 offsetUs) {
-    if (!CanSeek()) return;
-    const double to = engine_.ElapsedSeconds() + double(offsetUs) / kUsPerSecond;
-    if (to > engine_.TrackSeconds()) {
+    const MprisTrack* t = Track();
+    if (!t || !CanSeek()) return;
+    // Saturating: an offset near the limits of the type does not wrap.
+    const qint64 now = PositionUs();
+    constexpr qint64 kLast = std::numeric_limits<qint64>::max();
+    const qint64 to = offsetUs > 0 && now > kLast - offsetUs ? kLast : now + offsetUs;
+    if (to > t->LengthUs) {
         Next();
         return;
     }
-    SeekToSeconds(engine_.PositionMin() + int(std::lround(std::max(0.0, to))));
+    engine_.SeekWithinTrack(double(std::max<qint64>(0, to)) / kUsPerSecond);
 }
 
 void MprisPlayer::SetPosition(const QString& trackId, qint64 positionUs) {
     const MprisTrack* t = Track();
-    if (!t || t->TrackId != trackId || positionUs < 0 || positionUs > t->LengthUs) return;
-    SeekToSeconds(engine_.PositionMin() + int(std::lround(double(positionUs) / kUsPerSecond)));
+    if (!t || !CanSeek() || t->TrackId != trackId || positionUs < 0 || positionUs > t->LengthUs) return;
+    engine_.SeekWithinTrack(double(positionUs) / kUsPerSecond);
 }
 
 void MprisPlayer::SetVolume(double volume) {
@@ -149,8 +277,8 @@ void MprisPlayer::SetVolume(double volume) {
 }
 
 void MprisPlayer::SetLoopStatus(const QString& status) {
+    if (!LoopStatuses().contains(status)) return;
     const bool want = status == QLatin1String("Playlist");
-    if (!want && status != QLatin1String("None")) return;
     if (want != engine_.LoopOn()) engine_.ToggleLoop();
 }
 

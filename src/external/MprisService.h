@@ -9,6 +9,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -35,12 +36,32 @@ public:
     // The metadata as D-Bus wants it (the track id as an object path).
     static QVariantMap ToDBus(const QVariantMap& metadata);
 
+    // The audio types the player plays (those of its desktop entry) and the
+    // one URI scheme OpenUri takes.
+    static const QStringList& MimeTypes();
+    static const QStringList& UriSchemes();
+
+    // What OpenUri makes of a URI: the song file to open, or the D-Bus error
+    // to answer with. Only a file:// URI of an existing song file (by its
+    // ending) inside a disc's music folder is taken; the file is opened as
+    // the desktop's "Open With" would open it, never run.
+    struct UriCheck {
+        QString Song;          // the local path, when taken
+        QString Error;         // a D-Bus error name, when not
+        QString Message;
+    };
+    static UriCheck CheckUri(const QString& uri);
+
 signals:
     // The desktop asked to show the window, or to end the program.
     void RaiseRequested();
     void QuitRequested();
+    // OpenUri took `song`: open its disc and play it. Sent after the call
+    // was answered.
+    void OpenRequested(const QString& song);
 
 private:
+    friend class MprisPlayerAdaptor;
     void AnnounceChanges();
 
     MprisPlayer& player_;

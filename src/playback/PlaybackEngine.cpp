@@ -734,11 +734,23 @@ void PlaybackEngine::SeekPressed() { positionHeld_ = true; }
 void PlaybackEngine::SeekReleased(int seconds) {
     if (posMax_ >= posMin_) seconds = std::clamp(seconds, posMin_, posMax_);
     pos_ = seconds;
+    MoveStream(stream_ ? AudioLibrary::ChannelSeconds2Bytes(stream_, seconds) : -1);
+}
+
+void PlaybackEngine::SeekWithinTrack(double seconds) {
+    if (!stream_ || streamRate_ <= 0 || !std::isfinite(seconds)) return;
+    const qint64 offset = Round64(std::max(0.0, seconds) * streamRate_);
+    const qint64 frame = std::min(seg_.Start + offset, std::max(seg_.Start, SegmentEnd()));
+    const int bar = Round(double(frame) / streamRate_);
+    pos_ = posMax_ >= posMin_ ? std::clamp(bar, posMin_, posMax_) : bar;
+    MoveStream(frame * std::max<qint64>(frameBytes_, 1));
+}
+
+void PlaybackEngine::MoveStream(qint64 bytes) {
     // What was prepared for the end of the song is opened again when the
     // new position comes near it.
     DropPrepared();
-    if (stream_)
-        AudioLibrary::ChannelSetPosition(stream_, AudioLibrary::ChannelSeconds2Bytes(stream_, seconds));
+    if (stream_) AudioLibrary::ChannelSetPosition(stream_, bytes);
     positionHeld_ = false;
     emit TimeChanged();
     PlanNext();

@@ -125,6 +125,11 @@ public:
     void SeekPressed();
     // Mouse up: the stream goes to `seconds` (absolute within the file).
     void SeekReleased(int seconds);
+    // The stream goes to `seconds` from the start of the playing song or CUE
+    // track, to the sample frame (a desktop's media controls seek finer than
+    // the bar's whole seconds); held within the song or track. The bar shows
+    // the nearest whole second.
+    void SeekWithinTrack(double seconds);
 
     // ---- State -----------------------------------------------------------------
     AudioLibrary::Handle CurrentStream() const { return stream_; }
@@ -246,6 +251,8 @@ private:
     qint64 SegmentEnd() const;
     qint64 HeardFrame() const;
     double StreamSeconds() const;
+    // The stream goes to `bytes` (-1: it stays); the rest of a seek.
+    void MoveStream(qint64 bytes);
     // The row that plays after the current one, as Advance would find it.
     bool FindNext(Planned& next);
     bool SamePlan(const Planned& a, const Planned& b) const;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as the desktop sees it on a session bus: the real main window
-// on a generated disc (a CUE album of three tracks), driven over MPRIS with
-// QtDBus calls and with playerctl. Runs under dbus-run-session.
+// on a generated disc (a CUE album of three tracks and a plain song), driven
+// over MPRIS with QtDBus calls and with playerctl. Runs under
+// dbus-run-session.
 #include "AudioFixtures.h"
 #include "DiscCommand.h"
 #include "TempDisc.h"
@@ -15,11 +16,17 @@
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QFile>
+#include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -28,16 +35,22 @@ const QString kPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
 constexpr qint64 kSecond = 1000000;
 
-// A disc with one album: a 30-second FLAC image cut into three tracks of
-// ten seconds by its CUE sheet, and a cover.
+// Copies the generated song `source` to `relative` of the disc.
+bool CopySong(tbtest::TempDisc& disc, const QString& source, const QString& relative) {
+    QFile in(source);
+    if (source.isEmpty() || !in.open(QIODevice::ReadOnly)) return false;
+    disc.Write(relative, in.readAll());
+    return true;
+}
+
+// A disc with two albums: a 30-second FLAC image cut into three tracks of
+// ten seconds by its CUE sheet (with a cover), and one plain song.
 bool MakeDisc(tbtest::TempDisc& disc) {
-    const QString image = tbtest::MakeTone("mpris-image", "flac", 30.0, 330);
-    if (image.isEmpty()) return false;
-    QFile in(image);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    disc.Write("Sounds/Band/Live/live.flac", in.readAll());
+    if (!CopySong(disc, tbtest::MakeTone("mpris-image", "flac", 30.0, 330), "Sounds/Band/Live/live.flac") ||
+        !CopySong(disc, tbtest::MakeTone("mpris-plain", "ogg", 20.0, 440), "Sounds/Band/Studio/Studio Song.ogg"))
+        return false;
     disc.WriteText("Config.ini", "[Title]\nTitleText=Bus Disc\n");
-    QString sheet = "PERFORMER \"Band\"\nTITLE \"Live\"\nFILE \"live.flac\" WAVE\n";
+    QString sheet = "REM GENRE Rock\nREM DATE 1994\nPERFORMER \"Band\"\nTITLE \"Live\"\nFILE \"live.flac\" WAVE\n";
     const char* titles[] = {"One", "Two", "Three"};
     for (int i = 0; i < 3; ++i)
         sheet += QStringLiteral("  TRACK %1 AUDIO\n    TITLE \"%2\"\n    PERFORMER \"Band\"\n    INDEX 01 00:%3:00\n")
@@ -123,10 +136,56 @@ private:
     QVariantMap Metadata() { return Prop("Metadata").toMap(); }
     QString Title() { return Metadata().value("xesam:title").toString(); }
     QString TrackId() { return Metadata().value("mpris:trackid").value<QDBusObjectPath>().path(); }
-    bool Call(const QString& method, const QVariantList& args = {}) {
+    QDBusMessage Reply(const QString& method, const QVariantList& args = {}) {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kPlayer, method);
         call.setArguments(args);
-        return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;
+        return QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+    }
+    bool Call(const QString& method, const QVariantList& args = {}) {
+        return Reply(method, args).type() == QDBusMessage::ReplyMessage;
+    }
+    // Seeked after `call` (made while paused, so the position stands still).
+    qint64 SeekedAfter(const std::function<void()>& call) {
+        seeks_.clear();
+        call();
+        QDeadlineTimer deadline(5000);
+        while (seeks_.isEmpty() && !deadline.hasExpired()) QTest::qWait(20);
+        return seeks_.isEmpty() ? -1 : seeks_.last();
+    }
+    // Property name -> its annotations, from the player's introspection.
+    QMap<QString, QVariantMap> IntrospectedProperties() {
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Introspectable",
+                                                           "Introspect");
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 5000);
+        QMap<QString, QVariantMap> properties;
+        if (reply.arguments().isEmpty()) return properties;
+        QXmlStreamReader xml(reply.arguments().first().toString());
+        QString iface, property;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("interface"))
+                iface = xml.attributes().value("name").toString();
+            if (iface != kPlayer) continue;
+            if (xml.isStartElement() && xml.name() == QLatin1String("property")) {
+                property = xml.attributes().value("name").toString();
+                properties[property];
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("property")) {
+                property.clear();
+            } else if (xml.isStartElement() && xml.name() == QLatin1String("annotation") && !property.isEmpty()) {
+                properties[property].insert(xml.attributes().value("name").toString(),
+                                            xml.attributes().value("value").toString());
+            }
+        }
+        return properties;
+    }
+    // The audio types the desktop entry names.
+    static QStringList DesktopAudioTypes() {
+        QFile entry(QStringLiteral(TB_SOURCE_DIR "/dist/tunebrook.desktop"));
+        if (!entry.open(QIODevice::ReadOnly)) return {};
+        for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
+            if (line.startsWith("MimeType="))
+                return line.mid(9).split(';', Qt::SkipEmptyParts).filter(QRegularExpression("^audio/"));
+        return {};
     }
     bool Set(const QString& name, const QVariant& value) {
         QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "Set");
@@ -169,14 +228,52 @@ private slots:
         QCOMPARE(Get(kService, "org.mpris.MediaPlayer2", "DesktopEntry").toString(), QStringLiteral("tunebrook"));
         QVERIFY(Get(kService, "org.mpris.MediaPlayer2", "CanRaise").toBool());
         QCOMPARE(Prop("PlaybackStatus").toString(), QStringLiteral("Stopped"));
-        QVERIFY(Metadata().isEmpty());
         QVERIFY(Prop("CanControl").toBool());
+        // What OpenUri takes: the audio types of the desktop entry, from files.
+        QCOMPARE(Get(kService, "org.mpris.MediaPlayer2", "SupportedUriSchemes").toStringList(), QStringList{"file"});
+        const QStringList types = Get(kService, "org.mpris.MediaPlayer2", "SupportedMimeTypes").toStringList();
+        const QStringList desktop = DesktopAudioTypes();
+        QVERIFY(!desktop.isEmpty());
+        QCOMPARE(QSet<QString>(types.begin(), types.end()), QSet<QString>(desktop.begin(), desktop.end()));
+
+        // Position changes without a signal, and the introspection says so;
+        // every property is introspected.
+        const QMap<QString, QVariantMap> introspected = IntrospectedProperties();
+        const QString emits = QStringLiteral("org.freedesktop.DBus.Property.EmitsChangedSignal");
+        QCOMPARE(introspected.value("Position").value(emits).toString(), QStringLiteral("false"));
+        QVERIFY(!introspected.value("PlaybackStatus").contains(emits));
+        QDBusMessage getAll =
+            QDBusMessage::createMethodCall(kService, kPath, "org.freedesktop.DBus.Properties", "GetAll");
+        getAll << kPlayer;
+        const QDBusMessage allReply = QDBusConnection::sessionBus().call(getAll, QDBus::Block, 5000);
+        const QVariantMap all = Unwrap(allReply.arguments().value(0)).toMap();
+        QVERIFY(all.size() > 10);
+        QCOMPARE(QStringList(introspected.keys()), QStringList(all.keys()));
+
+        // Stopped before the first play: the song Play starts, with what its
+        // list row and its CUE sheet tell.
+        QVariantMap m = Metadata();
+        QCOMPARE(m.value("xesam:title").toString(), QStringLiteral("One"));
+        QCOMPARE(m.value("xesam:trackNumber").toInt(), 1);
+        QCOMPARE(m.value("xesam:album").toString(), QStringLiteral("Live"));
+        QCOMPARE(m.value("xesam:albumArtist").toStringList(), QStringList{"Band"});
+        QCOMPARE(m.value("xesam:genre").toStringList(), QStringList{"Rock"});
+        QCOMPARE(m.value("xesam:contentCreated").toString(), QStringLiteral("1994-01-01T00:00:00"));
+        QVERIFY(qAbs(m.value("mpris:length").toLongLong() - 10 * kSecond) < kSecond / 10);
+        QVERIFY(m.value("mpris:trackid").canConvert<QDBusObjectPath>());
+        const QString stoppedId = TrackId();
+        if (!QStandardPaths::findExecutable("playerctl").isEmpty()) {
+            const QString meta = Playerctl({"metadata"});
+            QVERIFY2(meta.contains(QRegularExpression("xesam:title\\s+One")), qPrintable(meta));
+            QVERIFY2(meta.contains(QRegularExpression("xesam:trackNumber\\s+1")), qPrintable(meta));
+        }
 
         // PlayPause with nothing loaded starts the album at its first track.
         QVERIFY(Call("PlayPause"));
         QTRY_COMPARE_WITH_TIMEOUT(Announced("PlaybackStatus").toString(), QStringLiteral("Playing"), 10000);
         QCOMPARE(Prop("PlaybackStatus").toString(), QStringLiteral("Playing"));
-        QVariantMap m = Announced("Metadata").toMap();
+        m = Announced("Metadata").toMap();
+        QVERIFY(TrackId() != stoppedId);  // a song start is a new track
         QCOMPARE(m.value("xesam:title").toString(), QStringLiteral("One"));
         QCOMPARE(m.value("xesam:artist").toStringList(), QStringList{"Band"});
         QVERIFY(m.value("mpris:trackid").canConvert<QDBusObjectPath>());
@@ -199,11 +296,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("Two"), 5000);
         QVERIFY(Prop("Position").toLongLong() < 3 * kSecond);
         const QString two = TrackId();
-        QVERIFY(Call("SetPosition", {QVariant::fromValue(QDBusObjectPath(two)), qlonglong(6 * kSecond)}));
-        QTRY_VERIFY_WITH_TIMEOUT(!seeks_.isEmpty(), 5000);
-        QVERIFY2(qAbs(seeks_.last() - 6 * kSecond) < kSecond, qPrintable(QString::number(seeks_.last())));
+        // Seeks reach the sample frame (22.7 µs at 44.1 kHz), and Seeked
+        // tells the position reached. Paused, so that it stands still.
+        QVERIFY(Call("Pause"));
+        QTRY_COMPARE_WITH_TIMEOUT(Prop("PlaybackStatus").toString(), QStringLiteral("Paused"), 5000);
+        const struct {
+            const char* what;
+            QString method;
+            QVariantList args;
+            qint64 reached;
+        } seeks[] = {
+            {"to 6.251234 s", "SetPosition", {QVariant::fromValue(QDBusObjectPath(two)), qlonglong(6251234)}, 6251234},
+            {"on by a quarter second", "Seek", {qlonglong(250000)}, 6501234},
+            {"back by 1.5 ms", "Seek", {qlonglong(-1500)}, 6499734},
+        };
+        for (const auto& seek : seeks) {
+            const qint64 at = SeekedAfter([&] { QVERIFY(Call(seek.method, seek.args)); });
+            QVERIFY2(qAbs(at - seek.reached) <= 12, qPrintable(QStringLiteral("%1: %2").arg(seek.what).arg(at)));
+            QCOMPARE(Prop("Position").toLongLong(), at);
+        }
+        QVERIFY(Call("Play"));
+        QTRY_COMPARE_WITH_TIMEOUT(Prop("PlaybackStatus").toString(), QStringLiteral("Playing"), 5000);
         const qint64 afterSeek = Prop("Position").toLongLong();
-        QVERIFY2(afterSeek >= 5 * kSecond && afterSeek < 9 * kSecond, qPrintable(QString::number(afterSeek)));
+        QVERIFY2(afterSeek >= 6 * kSecond && afterSeek < 9 * kSecond, qPrintable(QString::number(afterSeek)));
 
         // Next on the last track does nothing.
         QVERIFY(Call("Next"));
@@ -224,7 +339,8 @@ private slots:
         // Stop: nothing loaded; PlayPause after Stop starts the album again.
         QVERIFY(Call("Stop"));
         QTRY_COMPARE_WITH_TIMEOUT(Announced("PlaybackStatus").toString(), QStringLiteral("Stopped"), 5000);
-        QVERIFY(Metadata().isEmpty());
+        QVERIFY(!Metadata().value("xesam:title").toString().isEmpty());
+        QVERIFY(TrackId() != three);
         QTRY_VERIFY_WITH_TIMEOUT(!launcher_.last().value("progress-visible").toBool(), 5000);
         QVERIFY(Call("PlayPause"));
         QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("One"), 5000);
@@ -233,8 +349,21 @@ private slots:
         QVERIFY(Set("Volume", 0.3));
         QTRY_COMPARE_WITH_TIMEOUT(Announced("Volume").toDouble(), 0.3, 5000);
         QCOMPARE(Prop("Volume").toDouble(), 0.3);
-        QVERIFY(Set("LoopStatus", "Playlist"));
-        QTRY_COMPARE_WITH_TIMEOUT(Announced("LoopStatus").toString(), QStringLiteral("Playlist"), 5000);
+        // Endless play is "Playlist"; the player has no repeat of one track,
+        // so "Track" (or any other value) leaves the status and announces nothing.
+        const struct {
+            const char* set;
+            const char* status;
+        } loops[] = {{"Playlist", "Playlist"}, {"Track", "Playlist"}, {"None", "None"}, {"Track", "None"}};
+        for (const auto& loop : loops) {
+            const qsizetype before = changes_.size();
+            QVERIFY(Set("LoopStatus", loop.set));
+            QTRY_COMPARE_WITH_TIMEOUT(Prop("LoopStatus").toString(), QString(loop.status), 5000);
+            QTest::qWait(200);
+            const bool announced = std::any_of(changes_.begin() + before, changes_.end(),
+                                               [](const QVariantMap& c) { return c.contains("LoopStatus"); });
+            QCOMPARE(announced, QString(loop.set) == loop.status);
+        }
         QVERIFY(Set("Shuffle", true));
         QTRY_COMPARE_WITH_TIMEOUT(Announced("Shuffle").toBool(), true, 5000);
         QVERIFY(Set("Shuffle", false));
@@ -249,8 +378,68 @@ private slots:
             QCOMPARE(Playerctl({"next"}), QString());
             QTRY_COMPARE_WITH_TIMEOUT(Title(), QStringLiteral("Two"), 5000);
             QCOMPARE(Playerctl({"metadata", "title"}).trimmed(), QStringLiteral("Two"));
+            // A fraction of a second, from a stand-still.
+            QCOMPARE(Playerctl({"pause"}), QString());
+            QTRY_COMPARE_WITH_TIMEOUT(Prop("PlaybackStatus").toString(), QStringLiteral("Paused"), 5000);
+            const qint64 from = Prop("Position").toLongLong();
+            const qint64 to = SeekedAfter([&] { QCOMPARE(Playerctl({"position", "2.5+"}), QString()); });
+            QVERIFY2(qAbs(to - from - 2500000) <= 12, qPrintable(QStringLiteral("%1 -> %2").arg(from).arg(to)));
+            QCOMPARE(Playerctl({"play"}), QString());
         } else {
             qWarning("playerctl is not installed: its part is left out");
+        }
+
+        // OpenUri: a song of the open disc plays there; anything but a song
+        // of a disc is refused with an error, and nothing changes.
+        QTRY_COMPARE_WITH_TIMEOUT(Prop("PlaybackStatus").toString(), QStringLiteral("Playing"), 5000);
+        const QString studio = disc.Folder() + "Sounds/Band/Studio/Studio Song.ogg";
+        tbtest::TempDisc elsewhere;
+        QVERIFY(CopySong(elsewhere, tbtest::MakeTone("mpris-far", "ogg", 20.0, 550), "Sounds/Far/Away/Far Song.ogg"));
+        elsewhere.WriteText("Config.ini", "[Title]\nTitleText=Far Disc\n");
+        QTemporaryDir loose;
+        QVERIFY(QFile::copy(studio, loose.filePath("loose.ogg")));
+        auto url = [](const QString& path) { return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded); };
+        const QString invalid = "org.freedesktop.DBus.Error.InvalidArgs";
+        const struct {
+            const char* what;
+            QString uri;
+            QString error;  // "" when taken
+            QString plays;  // the song's file when taken
+        } uris[] = {
+            {"a web address", "https://example.org/song.mp3", "org.freedesktop.DBus.Error.NotSupported", {}},
+            {"the disc's Config.ini", url(disc.Folder() + "Config.ini"), invalid, {}},
+            {"a missing song", url(disc.Folder() + "Sounds/Band/Studio/gone.ogg"), invalid, {}},
+            {"a song of no disc", url(loose.filePath("loose.ogg")), invalid, {}},
+            {"an album folder", url(disc.Folder() + "Sounds/Band/Studio"), invalid, {}},
+            {"a song of this disc", url(studio), {}, studio},
+            // The window of the other disc takes over the bus name.
+            {"a song of another disc", url(elsewhere.Folder() + "Sounds/Far/Away/Far Song.ogg"), {},
+             elsewhere.Folder() + "Sounds/Far/Away/Far Song.ogg"},
+        };
+        for (const auto& u : uris) {
+            const QString before = Metadata().value("xesam:url").toString();
+            const QDBusMessage reply = Reply("OpenUri", {u.uri});
+            if (!u.error.isEmpty()) {
+                QCOMPARE(reply.type(), QDBusMessage::ErrorMessage);
+                QVERIFY2(reply.errorName() == u.error,
+                         qPrintable(QStringLiteral("%1: %2").arg(u.what, reply.errorName())));
+                QTest::qWait(300);
+                QCOMPARE(Metadata().value("xesam:url").toString(), before);
+                continue;
+            }
+            QVERIFY2(reply.type() == QDBusMessage::ReplyMessage,
+                     qPrintable(u.what + QStringLiteral(": ") + reply.errorMessage()));
+            QTRY_VERIFY2_WITH_TIMEOUT(WaitForName(kService, 1000) &&
+                                          QUrl(Metadata().value("xesam:url").toString()).toLocalFile() == u.plays,
+                                      u.what, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(Prop("PlaybackStatus").toString(), QStringLiteral("Playing"), 5000);
+        }
+        if (!QStandardPaths::findExecutable("playerctl").isEmpty()) {
+            // playerctl's open, back on the first disc.
+            QCOMPARE(Playerctl({"open", url(studio)}), QString());
+            QTRY_VERIFY_WITH_TIMEOUT(WaitForName(kService, 1000) &&
+                                         QUrl(Metadata().value("xesam:url").toString()).toLocalFile() == studio,
+                                     30000);
         }
 
         // A second copy on another disc takes a name of its own; Quit ends a copy.

@@ -7,6 +7,7 @@
 // it (asked once the window is shown).
 #include "app/ui/tunebrook.h"
 
+#include "collection/ui/SongListView.h"
 #include "external/LauncherProgress.h"
 #include "external/MprisPlayer.h"
 #include "external/MprisService.h"
@@ -16,6 +17,7 @@
 #include "i18n/LanguageTable.h"
 
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 
 namespace tb {
 
@@ -29,6 +31,11 @@ void TForm1::BuildExternal() {
         activateWindow();
     });
     connect(mprisService_, &MprisService::QuitRequested, this, &QWidget::close);
+    // A song handed over the bus goes the way of a song handed to the program.
+    connect(mprisService_, &MprisService::OpenRequested, this, &TForm1::DiscOpenRequested);
+    // While stopped the desktop shows the song selected in the list.
+    mprisPlayer_->SetSelectedRow([this] { return songList_->SelectedRow(); });
+    connect(songList_->selectionModel(), &QItemSelectionModel::selectionChanged, mprisPlayer_, &MprisPlayer::Changed);
     mprisService_->Start();  // without a session bus the player runs without
 
     launcher_ = new LauncherProgress(*engine_, this);
