@@ -6,7 +6,6 @@
 #include "media/PictureList.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlayerKeys.h"
-#include "playback/audio/AudioLibrary.h"
 
 #include <QUrl>
 
@@ -41,7 +40,7 @@ void MprisPlayer::SongStarted() {
     t.TrackId = QStringLiteral("/org/tunebrook/Tunebrook/Track/%1").arg(++serial_);
     t.Title = engine_.SongTitle();
     if (!engine_.PerformerLine().isEmpty()) t.Artists = QStringList{engine_.PerformerLine()};
-    t.Album = AudioLibrary::ChannelGetTags(engine_.CurrentStream(), "%ALBM");
+    t.Album = engine_.CurrentAlbumTag();
     if (t.Album.isEmpty()) t.Album = collection_.AlbumFromPath(entry.Path);
     t.LengthUs = ToUs(engine_.TrackSeconds());
     t.ArtUrl = CoverOf(entry.Path);

@@ -128,6 +128,8 @@ public:
 
     // ---- State -----------------------------------------------------------------
     AudioLibrary::Handle CurrentStream() const { return stream_; }
+    // The album tag of the file being heard ("" when none, or nothing plays).
+    QString CurrentAlbumTag() const { return AudioLibrary::ChannelGetTags(stream_, "%ALBM"); }
     // The entry opened last (a copy), and whether anything was opened yet.
     const TPList& PlayingEntry() const { return playing_; }
     bool HasPlayingEntry() const { return hasPlaying_; }

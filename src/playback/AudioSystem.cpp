@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "playback/AudioSystem.h"
+
+#include "playback/audio/AudioLibrary.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <mutex>
+
+namespace tb::AudioSystem {
+
+namespace {
+
+std::mutex g_handlerMutex;
+std::function<void(const QString&)> g_handler;
+
+}  // namespace
+
+void OpenOutput() {
+    AudioLibrary::InitLater(AudioLibrary::DEVICE_DEFAULT, 44100, 0);
+    AudioLibrary::Start();
+    AudioLibrary::SetConfig(AudioLibrary::CONFIG_BUFFER, 1000);
+}
+
+void CloseOutput() { AudioLibrary::Free(); }
+
+void WarmUp() {
+    AudioLibrary::WarmUp([](const QString& problem) {
+        // On the warm-up thread: the handler runs on the application's.
+        if (problem.isEmpty()) return;
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        QMetaObject::invokeMethod(app, [problem] {
+            std::function<void(const QString&)> handler;
+            {
+                std::lock_guard<std::mutex> lock(g_handlerMutex);
+                handler = g_handler;
+            }
+            if (handler) handler(problem);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SetLibraryProblemHandler(std::function<void(const QString& detail)> handler) {
+    std::lock_guard<std::mutex> lock(g_handlerMutex);
+    g_handler = std::move(handler);
+}
+
+int OutputRate() { return AudioLibrary::GetOutputRate(); }
+
+int HeardFrames(float* stereo, int frames) { return AudioLibrary::GetOutputData(stereo, frames); }
+
+QString ProbeMediaFile(const QString& path, const char* formats, int probeBytes, int timeoutMs) {
+    return AudioLibrary::ProbeMediaFile(path, formats, probeBytes, timeoutMs);
+}
+
+void QuietMediaLog() { AudioLibrary::QuietLibraryLog(); }
+
+}  // namespace tb::AudioSystem
