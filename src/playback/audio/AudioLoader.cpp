@@ -102,6 +102,7 @@ const SdlState& SdlLoaded() {
 #define TB_SDL_RESOLVE(call) ok = Resolve(h, #call, name, &state.calls.call, &state.problem) && ok;
         TB_SDL_CALLS(TB_SDL_RESOLVE)
 #undef TB_SDL_RESOLVE
+        state.calls.SDL_TLSCleanup = reinterpret_cast<decltype(state.calls.SDL_TLSCleanup)>(::dlsym(h, "SDL_TLSCleanup"));
         if (ok) state.table = &state.calls;
     });
     return state;
@@ -139,6 +140,10 @@ const FftwCalls* Fftw() { return FftwLoaded().table; }
 QString FfmpegProblem() { return FfmpegLoaded().problem; }
 QString SdlProblem() { return SdlLoaded().problem; }
 QString FftwProblem() { return FftwLoaded().problem; }
+
+void EndSdlThread() {
+    if (const SdlCalls* sdl = SdlLoaded().table; sdl && sdl->SDL_TLSCleanup) sdl->SDL_TLSCleanup();
+}
 
 void QuietFfmpegLog() {
     g_quiet = true;

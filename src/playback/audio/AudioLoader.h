@@ -62,6 +62,8 @@ struct SdlCalls {
 #define TB_SDL_MEMBER(name) decltype(&::name) name = nullptr;
     TB_SDL_CALLS(TB_SDL_MEMBER)
 #undef TB_SDL_MEMBER
+    // Frees what SDL keeps for the calling thread (null before SDL 2.0.16).
+    decltype(&::SDL_TLSCleanup) SDL_TLSCleanup = nullptr;
 };
 
 struct FftwCalls {
@@ -87,6 +89,9 @@ inline const FfmpegCalls& Av() { return *Ffmpeg(); }
 QString FfmpegProblem();
 QString SdlProblem();
 QString FftwProblem();
+
+// A thread that called SDL and ends: frees what SDL keeps for it.
+void EndSdlThread();
 
 // Keeps FFmpeg from writing to standard error, now or as soon as it opens.
 void QuietFfmpegLog();

@@ -189,6 +189,7 @@ void WarmUp(std::function<void(const QString&)> done) {
     e.warmer = std::thread([done = std::move(done)] {
         const QString problem = LoadLibraries();
         if (problem.isEmpty()) OpenAwaitedOutput();
+        tbaudio::EndSdlThread();   // SDL's error text of this thread, say
         if (done) done(problem);
     });
 }
