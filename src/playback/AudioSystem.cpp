@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/AudioSystem.h"
 
+#include "app/StartupTrace.h"
 #include "playback/audio/AudioLibrary.h"
 
 #include <QCoreApplication>
@@ -28,10 +29,11 @@ void CloseOutput() { AudioLibrary::Free(); }
 void WarmUp() {
     AudioLibrary::WarmUp([](const QString& problem) {
         // On the warm-up thread: the handler runs on the application's.
-        if (problem.isEmpty()) return;
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
         QMetaObject::invokeMethod(app, [problem] {
+            StartupMark("audio libraries opened");
+            if (problem.isEmpty()) return;
             std::function<void(const QString&)> handler;
             {
                 std::lock_guard<std::mutex> lock(g_handlerMutex);
