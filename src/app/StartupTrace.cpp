@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -29,11 +30,25 @@ double ProcessStart() {
     return std::strtod(text.c_str() + pos, nullptr) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Prints the shared libraries mapped since the last call.
+void PrintNewlyMapped() {
+    static std::set<std::string> seen;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t path = line.find('/');
+        if (path == std::string::npos || line.find(".so", path) == std::string::npos) continue;
+        if (seen.insert(line.substr(path)).second) std::fprintf(stderr, "mapped %s\n", line.c_str() + path);
+    }
+}
+
 }  // namespace
 
 void StartupMark(const char* what) {
-    static const bool on = std::getenv("TB_TRACE_START") != nullptr;
-    if (!on) return;
+    static const char* const mode = std::getenv("TB_TRACE_START");
+    if (!mode) return;
+    static const bool maps = std::string(mode) == "maps";
+    if (maps) PrintNewlyMapped();
     static const double start = ProcessStart();
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);

@@ -8,8 +8,8 @@
 #include "media/PictureList.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/PlayerKeys.h"
+#include "playback/AudioSystem.h"
 #include "playback/TrackInfo.h"
-#include "playback/audio/AudioLibrary.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -94,14 +94,15 @@ void MprisPlayer::SongStarted() {
     t.Title = engine_.SongTitle();
     if (!engine_.PerformerLine().isEmpty()) t.Artists = QStringList{engine_.PerformerLine()};
     t.LengthUs = ToUs(engine_.TrackSeconds());
-    DescribeEntry(entry, engine_.CurrentStream(), t);
+    const quint32 stream = engine_.CurrentStream();
+    DescribeEntry(entry, [stream](const char* key) { return AudioSystem::StreamTag(stream, key); }, t);
     track_ = t;
     hasTrack_ = true;
     emit Changed();
 }
 
-void MprisPlayer::DescribeEntry(const TPList& entry, quint32 stream, MprisTrack& t) const {
-    auto tag = [stream](const char* key) { return stream ? AudioLibrary::ChannelGetTags(stream, key) : QString(); };
+void MprisPlayer::DescribeEntry(const TPList& entry, const std::function<QString(const char*)>& tag,
+                                MprisTrack& t) const {
     CueHeader header;
     if (entry.IsCue && !entry.CueSheet.isEmpty())
         header = ReadCueHeader(JoinPath(collection_.session().Layout().MusicPath(), entry.CueSheet));
@@ -135,13 +136,8 @@ const MprisTrack* MprisPlayer::StoppedTrack() const {
     if (row == stoppedRow_ && SameSong(*entry, stoppedEntry_)) return &stopped_;
 
     // Read as the track information reads a song that does not play.
-    const AudioLibrary::Handle stream =
-        AudioLibrary::StreamCreateFile(entry->Path, AudioLibrary::STREAM_DECODE | AudioLibrary::UNICODE_FLAG);
-    double fileSeconds = 0.0;
-    if (stream) {
-        const qint64 bytes = AudioLibrary::ChannelGetLength(stream, AudioLibrary::POS_BYTE);
-        if (bytes > 0) fileSeconds = std::max(0.0, AudioLibrary::ChannelBytes2Seconds(stream, bytes));
-    }
+    const AudioSystem::SongFileFacts file = AudioSystem::ReadSongFile(entry->Path);
+    const double fileSeconds = file.Seconds;
     MprisTrack t;
     t.TrackId = NextTrackId();
     if (entry->IsCue) {
@@ -154,18 +150,17 @@ const MprisTrack* MprisPlayer::StoppedTrack() const {
         }
         t.LengthUs = ToUs(end - start);
     } else {
-        const bool wav = QFileInfo(entry->Path).suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0;
-        const QString title = wav || !stream ? QString() : AudioLibrary::ChannelGetTags(stream, "%TITL");
-        t.Title = title.isEmpty() ? entry->Title : title;
-        const QString artist = wav || !stream ? QString() : AudioLibrary::ChannelGetTags(stream, "%ARTI");
-        if (!artist.isEmpty()) t.Artists = QStringList{artist};
+        t.Title = file.Title.isEmpty() ? entry->Title : file.Title;
+        if (!file.Artist.isEmpty()) t.Artists = QStringList{file.Artist};
         t.LengthUs = ToUs(fileSeconds);
     }
-    DescribeEntry(*entry, stream, t);
-    if (stream) {
-        AudioLibrary::ChannelStop(stream);
-        AudioLibrary::StreamFree(stream);
-    }
+    DescribeEntry(*entry, [&file](const char* key) {
+        const QLatin1String k(key);
+        if (k == QLatin1String("%ALBM")) return file.Album;
+        if (k == QLatin1String("%GNRE")) return file.Genre;
+        if (k == QLatin1String("%YEAR")) return file.Year;
+        return QString();
+    }, t);
     stopped_ = t;
     stoppedEntry_ = *entry;
     stoppedRow_ = row;

@@ -109,7 +109,7 @@ private:
     // What the song list and the disc tell of `entry` beyond what plays: the
     // number, the album artist, genre and date from its CUE sheet, the cover
     // and the URL. `stream` gives the tags (0: none).
-    void DescribeEntry(const TPList& entry, quint32 stream, MprisTrack& t) const;
+    void DescribeEntry(const TPList& entry, const std::function<QString(const char*)>& tag, MprisTrack& t) const;
     // The selected (or first) row's song while stopped; null when the list is empty.
     const MprisTrack* StoppedTrack() const;
     QString CoverOf(const QString& path) const;

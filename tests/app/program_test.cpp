@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "settings/SettingsStore.h"
 
+#include "AudioFixtures.h"
 #include "DiscCommand.h"
 #include "TempDisc.h"
 
@@ -29,6 +30,27 @@ public:
     }
     QString SettingsPath() const { return home_.filePath("config/Tunebrook/settings.json"); }
     QString DataFolder() const { return home_.filePath("data/Tunebrook"); }
+
+    void SetEnvironment(const QString& name, const QString& value) {
+        QProcessEnvironment env = process_.processEnvironment();
+        env.insert(name, value);
+        process_.setProcessEnvironment(env);
+    }
+    // Standard error from the start until it holds `text` (or the program
+    // ended, or 30 s passed).
+    QByteArray ErrorOutputUntil(const QByteArray& text) {
+        const QDeadlineTimer deadline(30000);
+        while (!err_.contains(text) && !deadline.hasExpired() && process_.state() == QProcess::Running) {
+            process_.waitForReadyRead(200);
+            err_ += process_.readAllStandardError();
+        }
+        err_ += process_.readAllStandardError();
+        return err_;
+    }
+    QByteArray Mapped() const {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process_.processId()));
+        return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+    }
 
     ~Program() {
         if (process_.state() != QProcess::NotRunning) {
@@ -78,7 +100,18 @@ private:
     QTemporaryDir home_;
     QProcess process_;
     QString disc_;
+    QByteArray err_;
 };
+
+// A disc with two songs in one album.
+void WriteSongDisc(tbtest::TempDisc& disc, const QString& title) {
+    disc.WriteText("Config.ini", "[Title]\nTitleText=" + title + "\n");
+    const QString song = tbtest::MakeTone("program-song", "mp3", 1.0, 440);
+    ASSERT_FALSE(song.isEmpty());
+    disc.MakeFolder("Sounds/Performer/Album");
+    for (const char* name : {"01.mp3", "02.mp3"})
+        ASSERT_TRUE(QFile::copy(song, disc.Folder() + "Sounds/Performer/Album/" + name));
+}
 
 TEST(Program, TerminationSignalsCloseLikeTheUserAndSaveTheSettings) {
     for (int signal : {SIGTERM, SIGINT}) {
@@ -128,6 +161,76 @@ TEST(Program, TheVideoLibraryWaitsForTheFirstVideo) {
     EXPECT_TRUE(mapped.contains("libQt6Widgets"));   // the reading works
     EXPECT_FALSE(mapped.contains("libmpv"));
     EXPECT_EQ(program.Signal(SIGTERM), 0);
+}
+
+// The audio libraries (FFmpeg, SDL2, FFTW: with what they bring, well over a
+// hundred libraries) are opened after the window's first paint, on a worker
+// thread, not before it; the song list is made without them.
+TEST(Program, TheAudioLibrariesOpenAfterTheFirstPaint) {
+    if (!tbtest::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    tbtest::TempDisc disc;
+    WriteSongDisc(disc, "Song Disc");
+    Program program(disc);
+    program.SetEnvironment("TB_TRACE_START", "maps");
+    ASSERT_TRUE(program.Start());
+    const QByteArray err = program.ErrorOutputUntil("first paint\n");
+    const qsizetype paint = err.indexOf("first paint\n");
+    ASSERT_GE(paint, 0) << err.constData();
+    const QByteArray beforePaint = err.left(paint);
+    EXPECT_TRUE(beforePaint.contains("/libQt6Widgets.so")) << "the trace lists what was mapped";
+    const char* audio[] = {"/libavcodec.so", "/libavformat.so", "/libswresample.so", "/libSDL2", "/libfftw3f.so"};
+    for (const char* lib : audio) EXPECT_FALSE(beforePaint.contains(lib)) << lib << " was mapped before the first paint";
+    // Then the warm-up opens them.
+    const QDeadlineTimer deadline(20000);
+    auto allMapped = [&] {
+        const QByteArray mapped = program.Mapped();
+        for (const char* lib : audio)
+            if (!mapped.contains(lib)) return false;
+        return true;
+    };
+    while (!allMapped() && !deadline.hasExpired()) QThread::msleep(50);
+    EXPECT_TRUE(allMapped()) << program.Mapped().constData();
+    EXPECT_EQ(program.Signal(SIGTERM), 0);
+}
+
+// A libavformat of another major version, or one that cannot be loaded,
+// shows the version message when the libraries are opened (after the first
+// paint) and the program ends with a failure once it is dismissed.
+TEST(Program, AudioLibrariesOfAnotherVersionEndTheProgram) {
+    if (!tbtest::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+    QTemporaryDir broken;
+    ASSERT_TRUE(broken.isValid());
+    const QString soname = QStringLiteral("libavformat.so.%1").arg(TB_AVFORMAT_MAJOR);
+    QFile junk(broken.filePath(soname));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a library\n");
+    junk.close();
+    const QString major = QString::number(TB_AVFORMAT_MAJOR);
+    const struct {
+        QString folder;
+        QString said;
+    } cases[] = {
+        {QStringLiteral(TB_FAKE_FFMPEG_DIR),
+         "tunebrook: libavformat " + QString::number(TB_AVFORMAT_MAJOR - 1) + " is loaded, the program needs libavformat " + major},
+        {broken.path(), "tunebrook: libavformat " + major + " cannot be loaded (" + broken.filePath(soname)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        ASSERT_TRUE(QFileInfo::exists(c.folder + "/" + soname));
+        tbtest::TempDisc disc;
+        WriteSongDisc(disc, "Version Disc");
+        Program program(disc);
+        const QString path = qEnvironmentVariable("LD_LIBRARY_PATH");
+        program.SetEnvironment("LD_LIBRARY_PATH", path.isEmpty() ? c.folder : c.folder + ":" + path);
+        ASSERT_TRUE(program.Start());
+        const QByteArray err = program.ErrorOutputUntil("tunebrook: libavformat");
+        EXPECT_TRUE(QString::fromUtf8(err).contains(c.said)) << err.constData();
+        // The message waits for the user; dismissed (here by SIGTERM, which
+        // closes it as the user would), the program ends with a failure.
+        QThread::msleep(300);
+        EXPECT_TRUE(program.Running());
+        EXPECT_EQ(program.Signal(SIGTERM), 1);
+    }
 }
 
 TEST(Program, ASecondStartOnTheSameDiscRaisesTheRunningWindow) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <sys/stat.h>
@@ -421,6 +422,49 @@ TEST(AudioDevice, PlaysOnItsOwnThreadAndEnds) {
     EXPECT_GT(ChannelGetPosition(h), 0);
     EXPECT_TRUE(Free());
     EXPECT_EQ(ChannelIsActive(h), ACTIVE_STOPPED);
+    EXPECT_EQ(StreamCreateFile(path), 0u) << "playing needs an output";
+}
+
+// A window's output waits for the warm-up or the first song: until then
+// nothing is opened, and either one opens it on its own thread.
+TEST(AudioDevice, AnAwaitedOutputOpensOnTheWarmUpOrWithTheFirstSong) {
+    SKIP_WITHOUT_FFMPEG();
+    const QString path = tbtest::MakeTone("short", "mp3", 0.4, 440);
+    for (const bool warmUp : {false, true}) {
+        SCOPED_TRACE(warmUp ? "warm-up" : "first song");
+        ASSERT_TRUE(InitLater(DEVICE_DEFAULT, 44100, 0));
+        EXPECT_FALSE(InitLater(DEVICE_DEFAULT, 44100, 0)) << "only one output at a time";
+        EXPECT_FALSE(Init(DEVICE_DEFAULT, 44100, 0));
+        EXPECT_TRUE(Start());
+        EXPECT_EQ(GetOutputRate(), 0) << "nothing opened yet";
+        if (warmUp) {
+            std::atomic<bool> done{false};
+            QString problem = QStringLiteral("not called");
+            WarmUp([&](const QString& p) {
+                problem = p;
+                done = true;
+            });
+            QElapsedTimer t;
+            t.start();
+            while (!done && t.elapsed() < 10000) QThread::msleep(5);
+            ASSERT_TRUE(done);
+            EXPECT_EQ(problem, QString());
+            EXPECT_GT(GetOutputRate(), 0) << "the warm-up opened the output";
+        }
+        const Handle h = StreamCreateFile(path);
+        ASSERT_NE(h, 0u);
+        EXPECT_GT(GetOutputRate(), 0);
+        ASSERT_TRUE(ChannelPlay(h));
+        QElapsedTimer t;
+        t.start();
+        while (ChannelIsActive(h) != ACTIVE_STOPPED && t.elapsed() < 5000) QThread::msleep(10);
+        EXPECT_EQ(ChannelGetPosition(h), ChannelGetLength(h)) << "it played to the end";
+        EXPECT_TRUE(Free());
+    }
+    // Freed before it opened: nothing is left open, and a new output can come.
+    ASSERT_TRUE(InitLater(DEVICE_DEFAULT, 44100, 0));
+    EXPECT_TRUE(Free());
+    EXPECT_FALSE(Free());
     EXPECT_EQ(StreamCreateFile(path), 0u) << "playing needs an output";
 }
 

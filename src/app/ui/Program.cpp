@@ -13,7 +13,7 @@
 #include "app/ui/tunebrook.h"
 #include "external/DesktopArgument.h"
 #include "i18n/LanguageChoice.h"
-#include "playback/audio/AudioLibrary.h"
+#include "playback/AudioSystem.h"
 #include "settings/ui/Skin.h"
 
 #include <QApplication>
@@ -144,16 +144,24 @@ int RunProgram(int argc, char** argv) {
     ApplyBuiltinSkin(app);
     ApplyWindowIcon();
 
-    // The audio layer must run on the FFmpeg libraries it was built for.
-    if ((AudioLibrary::GetVersion() >> 16) != 0x0204) {
-        const QString detail = AudioLibrary::VersionMismatch();
+    // The audio layer must run on the FFmpeg libraries it was built for. They
+    // are opened after the main window's first paint, on a worker thread; a
+    // library that is missing or of another version ends the program there,
+    // before any song plays.
+    bool librariesFailed = false;
+    AudioSystem::SetLibraryProblemHandler([&librariesFailed](const QString& detail) {
+        if (librariesFailed) return;
+        librariesFailed = true;
         const QString lib = detail.section(QLatin1Char(' '), 0, 0);
         std::fprintf(stderr, "tunebrook: %s\n", qPrintable(detail));
         QMessageBox::critical(nullptr, QString(),
                               QStringLiteral("An incorrect version of %1 was loaded/Не верная версия %1 ")
                                   .arg(lib.isEmpty() ? QStringLiteral("FFmpeg") : lib));
-        return kExitFailure;
-    }
+        QCoreApplication::exit(kExitFailure);
+    });
+    struct HandlerReset {
+        ~HandlerReset() { AudioSystem::SetLibraryProblemHandler({}); }
+    } handlerReset;
 
     RecentDiscs recent;
     MountedVolumes volumes;
@@ -198,7 +206,8 @@ int RunProgram(int argc, char** argv) {
         return kExitOk;
     }
     StartupMark("window shown");
-    return app.exec();
+    const int code = app.exec();
+    return librariesFailed ? kExitFailure : code;
 }
 
 }  // namespace tb

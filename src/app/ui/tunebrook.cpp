@@ -24,7 +24,7 @@
 #include "media/ui/HelpWindow.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextsTab.h"
-#include "playback/audio/AudioLibrary.h"
+#include "playback/AudioSystem.h"
 #include "playback/Equaliser.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/ui/EqualiserPanel.h"
@@ -108,10 +108,10 @@ TForm1::TForm1(std::unique_ptr<Session> session, QWidget* parent)
 TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::FormCreate() {
-    // The sound output: default device, 44.1 kHz, one second of buffer.
-    AudioLibrary::Init(AudioLibrary::DEVICE_DEFAULT, 44100, 0);
-    AudioLibrary::Start();
-    AudioLibrary::SetConfig(AudioLibrary::CONFIG_BUFFER, 1000);
+    // The sound output: default device, 44.1 kHz, one second of buffer. The
+    // sound card and the audio libraries open after the first paint (or with
+    // the first song, if that comes first).
+    AudioSystem::OpenOutput();
     StartupMark("audio started");
 
     // Config.ini, then colours, fonts and options, then the other settings.
@@ -538,7 +538,7 @@ void TForm1::ShowTrackInfo() {
 }
 
 void TForm1::ShowTrackInfoFor(const TPList& entry, bool playing) {
-    const AudioLibrary::Handle stream = playing ? engine_->CurrentStream() : 0;
+    const auto stream = playing ? engine_->CurrentStream() : 0;
     const auto values = CollectTrackInfo(entry, stream, session_->Layout().MusicPath());
     if (!values) return;  // a file that cannot be opened shows nothing
     trackInfo_->SetValues(*values);
@@ -590,6 +590,9 @@ bool TForm1::event(QEvent* e) {
     if (e->type() == QEvent::Paint && !painted_) {
         painted_ = true;
         StartupMark("first paint");
+        // Once the window is on screen, the audio libraries open on a worker
+        // thread, ready for the first song.
+        QTimer::singleShot(0, this, [] { AudioSystem::WarmUp(); });
     }
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
@@ -671,7 +674,7 @@ void TForm1::FormClose() {
 
 void TForm1::FormDestroy() {
     if (engine_) engine_->FreeStream();
-    AudioLibrary::Free();
+    AudioSystem::CloseOutput();
 }
 
 }  // namespace tb

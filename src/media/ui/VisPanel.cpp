@@ -3,7 +3,7 @@
 
 #include "media/ui/SharedOpenGL.h"
 
-#include "playback/audio/AudioLibrary.h"
+#include "playback/AudioSystem.h"
 
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ VisPanel::VisPanel(QWidget* parent) : QOpenGLWidget(parent) {
     frameClock_.setTimerType(Qt::PreciseTimer);
     frameClock_.setSingleShot(true);
     connect(&frameClock_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    pcm_ = [](float* stereo, int frames) { return AudioLibrary::GetOutputData(stereo, frames); };
+    pcm_ = [](float* stereo, int frames) { return AudioSystem::HeardFrames(stereo, frames); };
 }
 
 VisPanel::~VisPanel() {
@@ -129,7 +129,7 @@ void VisPanel::resizeGL(int w, int h) {
 }
 
 void VisPanel::FeedSound() {
-    const int rate = rate_ > 0 ? rate_ : AudioLibrary::GetOutputRate();
+    const int rate = rate_ > 0 ? rate_ : AudioSystem::OutputRate();
     const qint64 elapsedUs = sinceFeed_.isValid() ? sinceFeed_.nsecsElapsed() / 1000 : 0;
     sinceFeed_.start();
     const int wanted = static_cast<int>(std::clamp<qint64>(elapsedUs * (rate > 0 ? rate : 44100) / 1000000, 0,

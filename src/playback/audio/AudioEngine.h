@@ -14,13 +14,9 @@
 //     goes on with the stream prepared after it (AudioHandOver.h).
 #include "playback/audio/AudioHandOver.h"
 #include "playback/audio/AudioLibrary.h"
+#include "playback/audio/AudioLoader.h"
 #include "playback/audio/AudioSource.h"
 #include "playback/audio/ParamEq.h"
-
-extern "C" {
-#include <libswresample/swresample.h>
-}
-#include <SDL.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -35,6 +31,7 @@ extern "C" {
 
 namespace AudioLibrary::internal {
 
+using tbaudio::Av;
 using tbaudio::Decoder;
 using tbaudio::EqParams;
 using tbaudio::PeakingBand;
@@ -147,7 +144,9 @@ struct Stream {
     int64_t histWritten = 0;
     std::atomic<int64_t> histLag{0};   // frames written but not heard yet
 
-    ~Stream() { swr_free(&swr); }
+    ~Stream() {
+        if (swr) Av().swr_free(&swr);   // a resampler exists only once FFmpeg is open
+    }
 };
 
 // What the output has sent, for visualisations: the last frames of the mix,
@@ -196,6 +195,8 @@ struct Engine {
     std::atomic<int> outRate{0};
     std::atomic<bool> dummy{false};
     bool audioInitDirect = false;
+    bool outLater = false;   // InitLater: the device opens when first needed
+    int laterFreq = 44100;
     SDL_AudioDeviceID device = 0;
     int deviceLatency = 0;
     FileOut file;
@@ -203,6 +204,10 @@ struct Engine {
     std::vector<float> fileMix;     // Render's block, kept between calls
     std::vector<int16_t> filePcm;
     std::atomic<uint32_t> bufferMs{1000};
+
+    // WarmUp's thread; Free waits for it.
+    std::mutex warmMutex;
+    std::thread warmer;
 
     // Feeder.
     std::thread feeder;
@@ -246,6 +251,10 @@ void ToStereo(const float* in, int frames, int ch, float* out);
 bool FeedOnce(Stream& s);
 void StartFeeder();
 void StopFeeder();
+
+// Output (AudioOutput.cpp): opens the device InitLater asked for, if it is
+// still awaited; waits while another thread opens it.
+void OpenAwaitedOutput();
 
 // Mixer (AudioMixer.cpp): `frames` output frames of every playing stream
 // into `mix` (interleaved stereo), `latency` frames still to be heard after

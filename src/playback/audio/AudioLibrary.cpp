@@ -8,14 +8,6 @@
 #include "playback/audio/AudioEngine.h"
 #include "playback/audio/AudioTags.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libswresample/swresample.h>
-}
-#include <fftw3.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -56,26 +48,30 @@ void HeardFrames(Stream& s, float* out, int frames) {
     }
 }
 
-void Spectrum(const float* stereo, float* out1024) {
+// False when FFTW cannot be opened.
+bool Spectrum(const float* stereo, float* out1024) {
+    const tbaudio::FftwCalls* fftw = tbaudio::Fftw();
+    if (!fftw) return false;
     static std::mutex planMutex;
     static fftwf_plan plan = nullptr;
     thread_local float* in = nullptr;
     thread_local fftwf_complex* spec = nullptr;
     if (!in) {
-        in = static_cast<float*>(fftwf_malloc(sizeof(float) * kFftSize));
-        spec = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (kFftSize / 2 + 1)));
+        in = static_cast<float*>(fftw->fftwf_malloc(sizeof(float) * kFftSize));
+        spec = static_cast<fftwf_complex*>(fftw->fftwf_malloc(sizeof(fftwf_complex) * (kFftSize / 2 + 1)));
     }
     {
         std::lock_guard<std::mutex> lock(planMutex);
-        if (!plan) plan = fftwf_plan_dft_r2c_1d(kFftSize, in, spec, FFTW_ESTIMATE);
+        if (!plan) plan = fftw->fftwf_plan_dft_r2c_1d(kFftSize, in, spec, FFTW_ESTIMATE);
     }
     for (int i = 0; i < kFftSize; ++i) {
         const float w = 0.5f - 0.5f * std::cos(2.0f * float(M_PI) * float(i) / kFftSize);
         in[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]) * w;
     }
-    fftwf_execute_dft_r2c(plan, in, spec);
+    fftw->fftwf_execute_dft_r2c(plan, in, spec);
     const float scale = 4.0f / kFftSize;   // a full-scale sine on a bin centre reads 1.0
     for (int k = 0; k < kFftSize / 2; ++k) out1024[k] = std::hypot(spec[k][0], spec[k][1]) * scale;
+    return true;
 }
 
 quint32 PeakWord(const float* stereo, int frames) {
@@ -110,21 +106,13 @@ int DecodeStereo(Stream& s, float* stereo, int frames) {
 
 // ---- Version ------------------------------------------------------------------
 
-QString VersionMismatch() {
-    struct Lib { const char* name; unsigned loaded; unsigned built; };
-    const Lib libs[] = {
-        {"libavformat", avformat_version() >> 16, LIBAVFORMAT_VERSION_MAJOR},
-        {"libavcodec", avcodec_version() >> 16, LIBAVCODEC_VERSION_MAJOR},
-        {"libswresample", swresample_version() >> 16, LIBSWRESAMPLE_VERSION_MAJOR},
-        {"libavutil", avutil_version() >> 16, LIBAVUTIL_VERSION_MAJOR},
-    };
-    for (const Lib& l : libs) {
-        if (l.loaded != l.built)
-            return QStringLiteral("%1 %2 is loaded, the program needs %1 %3")
-                .arg(QLatin1String(l.name)).arg(l.loaded).arg(l.built);
-    }
+QString LoadLibraries() {
+    for (QString problem : {tbaudio::FfmpegProblem(), tbaudio::SdlProblem(), tbaudio::FftwProblem()})
+        if (!problem.isEmpty()) return problem;
     return {};
 }
+
+QString VersionMismatch() { return LoadLibraries(); }
 
 quint32 GetVersion() {
     return VersionMismatch().isEmpty() ? 0x02040000u | (LIBAVCODEC_VERSION_MAJOR & 0xFFu) : 0u;
@@ -140,7 +128,13 @@ bool IsDummyOutput() { return E().dummy; }
 Handle StreamCreateFile(const QString& path, quint32 flags) {
     Engine& e = E();
     const bool decodeOnly = flags & STREAM_DECODE;
-    if (!decodeOnly && e.out == Engine::Out::None) return 0;
+    if (!decodeOnly) {
+        // No song plays on FFmpeg libraries of another version than the
+        // program's, nor without them.
+        if (!tbaudio::Ffmpeg()) return 0;
+        OpenAwaitedOutput();
+        if (e.out == Engine::Out::None) return 0;
+    }
     auto s = std::make_shared<Stream>();
     s->decodeOnly = decodeOnly;
     s->source = Source::Open(path);
@@ -430,7 +424,7 @@ qint64 ChannelGetData(Handle handle, void* buffer, quint32 length) {
         } else {
             HeardFrames(*s, st.data(), kFftSize);
         }
-        Spectrum(st.data(), static_cast<float*>(buffer));
+        if (!Spectrum(st.data(), static_cast<float*>(buffer))) return -1;
         return kFftSize / 2 * int(sizeof(float));
     }
     if (length & 0x80000000u) return -1;   // other data flags are not offered

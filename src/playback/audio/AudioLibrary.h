@@ -8,6 +8,15 @@
 // but none of them shows here: callers see handles (0 = none), plain numbers
 // and QStrings.
 //
+// Libraries
+//   FFmpeg, SDL2 and FFTW are opened when first needed, not when the program
+//   starts (AudioLoader.h): measuring streams and tags need none of them
+//   (only files TagLib cannot read are measured with FFmpeg), decoding needs
+//   FFmpeg, the sound card SDL2 and the spectrum FFTW. LoadLibraries opens
+//   them all at once; WarmUp does that on a thread of its own. A playing
+//   stream is opened only when FFmpeg is there in the major versions the
+//   program was built for.
+//
 // Streams
 //   StreamCreateFile opens MP3 (MPEG 1/2/2.5 layer 1-3), Ogg Vorbis, WAV (PCM
 //   and float), APE, FLAC and WMA files, whatever their extension; it returns
@@ -80,17 +89,28 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 namespace AudioLibrary {
 
 using Handle = quint32;   // streams and effects; 0 = none
 
-// ---- Version --------------------------------------------------------------
-// High 16 bits 0x0204 when the FFmpeg libraries loaded at run time have the
-// major versions the program was built against; anything else otherwise.
+// ---- Version, libraries ---------------------------------------------------
+// Opens FFmpeg, SDL2 and FFTW unless they are open (once; a call while
+// another thread opens them waits for it). "" when all are there with the
+// calls the program makes, FFmpeg's in the major versions it was built
+// against; else what is wrong, naming the library first, e.g.
+// "libavcodec 60 is loaded, the program needs libavcodec 59" or
+// "libavformat 59 cannot be loaded (...)".
+QString LoadLibraries();
+// High 16 bits 0x0204 when LoadLibraries is fine; anything else otherwise.
 quint32 GetVersion();
-// "" when GetVersion is fine, else which library differs, e.g.
-// "libavcodec 60 is loaded, the program needs libavcodec 59".
+// The same as LoadLibraries.
 QString VersionMismatch();
+// Runs LoadLibraries, then opens the output InitLater awaits, on a thread of
+// its own, and calls `done` there with LoadLibraries' answer. Returns at
+// once; a second call before Free does nothing. Free waits for the thread.
+void WarmUp(std::function<void(const QString& problem)> done = {});
 
 // ---- Output ---------------------------------------------------------------
 constexpr int DEVICE_DEFAULT = -1;
@@ -100,6 +120,11 @@ constexpr int DEVICE_DEFAULT = -1;
 // Returns false only when no output at all could be opened or an output is
 // already open.
 bool Init(int device = DEVICE_DEFAULT, int freq = 44100, quint32 flags = 0);
+// Init, but the sound card is opened when first needed: by WarmUp, by the
+// first playing stream or by Pause, whichever comes first (on its thread).
+// Until then the output counts as open for Start and Free, GetOutputRate is
+// 0 and GetOutputData gives nothing. False when an output is open or awaited.
+bool InitLater(int device = DEVICE_DEFAULT, int freq = 44100, quint32 flags = 0);
 // Opens the file output: what would be heard goes to `wavPath` (created or
 // replaced) at `freq` Hz, stereo, `bits` 32 (float) or 16 (PCM). An empty path
 // discards the sound (a null output with the same clock). Nothing is written
@@ -251,5 +276,16 @@ QString TagsRead(Handle handle, const QString& format);
 
 // Exposed for tests: the 8-bit tag text rule described above.
 QString DecodeEightBitTagText(const QByteArray& bytes);
+
+// ---- Media files -----------------------------------------------------------
+// Opens the file at `path` with FFmpeg, allowing only the demuxers named in
+// `formats` (FFmpeg's names, comma-separated) and no protocol but "file",
+// reads at most `probeBytes` of it and gives up after `timeoutMs`. Returns
+// why it holds no video or sound stream FFmpeg decodes (FFmpeg's reason, in
+// English), or "" when it does.
+QString ProbeMediaFile(const QString& path, const char* formats, int probeBytes, int timeoutMs);
+// Keeps FFmpeg from writing what it finds wrong on standard error, for the
+// whole program.
+void QuietLibraryLog();
 
 }  // namespace AudioLibrary

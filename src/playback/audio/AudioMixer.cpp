@@ -6,11 +6,6 @@
 // that runs out hands over to the stream prepared after it within the block.
 #include "playback/audio/AudioEngine.h"
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-}
-
 #include <algorithm>
 
 namespace AudioLibrary::internal {
@@ -83,12 +78,14 @@ constexpr int kResampleTaps = 16;
 bool EnsureResampler(Stream& s, int outRate) {
     if (s.info.rate == outRate) return true;
     if (s.swr && s.swrRate == outRate) return true;
-    swr_free(&s.swr);
+    const tbaudio::FfmpegCalls* av = tbaudio::Ffmpeg();
+    if (!av) return false;
+    av->swr_free(&s.swr);
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    if (swr_alloc_set_opts2(&s.swr, &stereo, AV_SAMPLE_FMT_FLTP, outRate, &stereo, AV_SAMPLE_FMT_FLTP,
-                            s.info.rate, 0, nullptr) < 0 ||
-        av_opt_set_int(s.swr, "filter_size", kResampleTaps, 0) < 0 || swr_init(s.swr) < 0) {
-        swr_free(&s.swr);
+    if (av->swr_alloc_set_opts2(&s.swr, &stereo, AV_SAMPLE_FMT_FLTP, outRate, &stereo, AV_SAMPLE_FMT_FLTP,
+                                s.info.rate, 0, nullptr) < 0 ||
+        av->av_opt_set_int(s.swr, "filter_size", kResampleTaps, 0) < 0 || av->swr_init(s.swr) < 0) {
+        av->swr_free(&s.swr);
         return false;
     }
     s.swrRate = outRate;
@@ -137,13 +134,13 @@ void RecordAndSplit(Stream& s, const float* st, int frames, float* left, float* 
 
 // Resamples `frames` planar frames (nullptr: drains the resampler) into the queue.
 void Resample(Stream& s, const float* left, const float* right, int frames) {
-    const int cap = swr_get_out_samples(s.swr, frames) + 64;
+    const int cap = Av().swr_get_out_samples(s.swr, frames) + 64;
     float* ol;
     float* orr;
     s.queue.reserve(cap, &ol, &orr);
     uint8_t* out[2] = {reinterpret_cast<uint8_t*>(ol), reinterpret_cast<uint8_t*>(orr)};
     const uint8_t* in[2] = {reinterpret_cast<const uint8_t*>(left), reinterpret_cast<const uint8_t*>(right)};
-    const int made = swr_convert(s.swr, out, cap, left ? in : nullptr, left ? frames : 0);
+    const int made = Av().swr_convert(s.swr, out, cap, left ? in : nullptr, left ? frames : 0);
     if (made > 0) s.queue.added(made);
 }
 
@@ -153,7 +150,7 @@ void MixStream(Stream& s, float* mix, int frames, int outRate, int latency, uint
     s.mixPass = pass;
     if (s.flushOutput.exchange(false)) {
         s.queue.clear();
-        if (s.swr) swr_free(&s.swr);
+        if (s.swr) Av().swr_free(&s.swr);
     }
     if (!EnsureResampler(s, outRate)) {
         s.state = State::Stopped;
@@ -206,7 +203,7 @@ void MixStream(Stream& s, float* mix, int frames, int outRate, int latency, uint
     // What is heard now: frames taken, less those still queued here and in
     // the device.
     int64_t lagOut = int64_t(s.queue.size()) + latency;
-    if (s.swr) lagOut += swr_get_delay(s.swr, outRate);
+    if (s.swr) lagOut += Av().swr_get_delay(s.swr, outRate);
     const int64_t lag = direct ? lagOut : lagOut * s.info.rate / outRate;
     s.histLag = lag;
     s.heard = std::clamp<int64_t>(std::max(pulled - lag, s.heardFloor.load()), 0, s.info.length);

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace AudioLibrary {
 
@@ -97,12 +99,12 @@ void WriteWavHeader(FileOut& f, int rate) {
 
 // ---- Output -------------------------------------------------------------------
 
-bool Init(int device, int freq, quint32 /*flags*/) {
-    Engine& e = E();
-    std::lock_guard<std::mutex> lock(e.outMutex);
-    if (e.out != Engine::Out::None) return false;
-    if (device != -1 && device != 1) return false;
-    if (freq < 8000 || freq > 192000) freq = 44100;
+namespace {
+
+// Opens the sound card; the output lock is held.
+bool OpenDevice(Engine& e, int freq) {
+    const tbaudio::SdlCalls* sdl = tbaudio::Sdl();
+    if (!sdl) return false;
     SDL_AudioSpec want{}, have{};
     want.freq = freq;
     want.format = AUDIO_F32SYS;
@@ -110,27 +112,27 @@ bool Init(int device, int freq, quint32 /*flags*/) {
     want.samples = 1024;
     want.callback = DeviceCallback;
     auto open = [&]() -> SDL_AudioDeviceID {
-        return SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        return sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     };
     e.dummy = false;
     e.audioInitDirect = false;
     SDL_AudioDeviceID id = 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         id = open();
-        if (id == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (id == 0) sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     if (id == 0) {
         // No sound device: SDL's dummy driver keeps the clock running.
-        if (SDL_AudioInit("dummy") != 0) return false;
+        if (sdl->SDL_AudioInit("dummy") != 0) return false;
         e.audioInitDirect = true;
         id = open();
         if (id == 0) {
-            SDL_AudioQuit();
+            sdl->SDL_AudioQuit();
             e.audioInitDirect = false;
             return false;
         }
     }
-    const char* driver = SDL_GetCurrentAudioDriver();
+    const char* driver = sdl->SDL_GetCurrentAudioDriver();
     e.dummy = driver && std::strcmp(driver, "dummy") == 0;
     e.device = id;
     e.outRate = have.freq;
@@ -138,14 +140,64 @@ bool Init(int device, int freq, quint32 /*flags*/) {
     e.tap.Reset();
     e.out = Engine::Out::Device;
     StartFeeder();
-    SDL_PauseAudioDevice(id, 0);
+    sdl->SDL_PauseAudioDevice(id, 0);
     return true;
+}
+
+// The output lock is held.
+void OpenAwaitedLocked(Engine& e) {
+    if (!e.outLater) return;
+    e.outLater = false;
+    OpenDevice(e, e.laterFreq);
+}
+
+}  // namespace
+
+namespace internal {
+
+void OpenAwaitedOutput() {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    OpenAwaitedLocked(e);
+}
+
+}  // namespace internal
+
+bool Init(int device, int freq, quint32 /*flags*/) {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    if (e.out != Engine::Out::None || e.outLater) return false;
+    if (device != -1 && device != 1) return false;
+    if (freq < 8000 || freq > 192000) freq = 44100;
+    return OpenDevice(e, freq);
+}
+
+bool InitLater(int device, int freq, quint32 /*flags*/) {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.outMutex);
+    if (e.out != Engine::Out::None || e.outLater) return false;
+    if (device != -1 && device != 1) return false;
+    e.outLater = true;
+    e.laterFreq = freq < 8000 || freq > 192000 ? 44100 : freq;
+    return true;
+}
+
+void WarmUp(std::function<void(const QString&)> done) {
+    Engine& e = E();
+    std::lock_guard<std::mutex> lock(e.warmMutex);
+    if (e.warmer.joinable()) return;   // under way, or done: Free ends it
+    e.warmer = std::thread([done = std::move(done)] {
+        const QString problem = LoadLibraries();
+        if (problem.isEmpty()) OpenAwaitedOutput();
+        tbaudio::EndSdlThread();   // SDL's error text of this thread, say
+        if (done) done(problem);
+    });
 }
 
 bool InitFile(const QString& wavPath, int freq, int bits) {
     Engine& e = E();
     std::lock_guard<std::mutex> lock(e.outMutex);
-    if (e.out != Engine::Out::None) return false;
+    if (e.out != Engine::Out::None || e.outLater) return false;
     if (freq < 8000 || freq > 192000 || (bits != 16 && bits != 32)) return false;
     e.file = FileOut{};
     e.file.bits = bits;
@@ -233,14 +285,15 @@ qint64 RenderUntilIdle(double maxSeconds, qint64 stepFrames) {
 bool Start() {
     Engine& e = E();
     std::lock_guard<std::mutex> lock(e.outMutex);
-    if (e.out == Engine::Out::Device) SDL_PauseAudioDevice(e.device, 0);
-    return e.out != Engine::Out::None;
+    if (e.out == Engine::Out::Device) tbaudio::Sdl()->SDL_PauseAudioDevice(e.device, 0);
+    return e.out != Engine::Out::None || e.outLater;   // an awaited device starts as it opens
 }
 
 bool Pause() {
     Engine& e = E();
     std::lock_guard<std::mutex> lock(e.outMutex);
-    if (e.out == Engine::Out::Device) SDL_PauseAudioDevice(e.device, 1);
+    OpenAwaitedLocked(e);
+    if (e.out == Engine::Out::Device) tbaudio::Sdl()->SDL_PauseAudioDevice(e.device, 1);
     return e.out != Engine::Out::None;
 }
 
@@ -248,19 +301,27 @@ int FileOutputError() { return E().fileError; }
 
 bool Free() {
     Engine& e = E();
+    std::thread warmer;
+    {
+        std::lock_guard<std::mutex> lock(e.warmMutex);
+        warmer = std::move(e.warmer);
+    }
+    if (warmer.joinable()) warmer.join();
     std::lock_guard<std::mutex> lock(e.outMutex);
+    const bool awaited = std::exchange(e.outLater, false);
     if (e.out == Engine::Out::Device) {
-        SDL_CloseAudioDevice(e.device);   // waits for the callback to return
+        const tbaudio::SdlCalls* sdl = tbaudio::Sdl();
+        sdl->SDL_CloseAudioDevice(e.device);   // waits for the callback to return
         e.device = 0;
         StopFeeder();
-        if (e.audioInitDirect) SDL_AudioQuit();
-        else SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (e.audioInitDirect) sdl->SDL_AudioQuit();
+        else sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else if (e.out == Engine::Out::File && e.file.f) {
         WriteWavHeader(e.file, e.outRate);
         if (std::fclose(e.file.f) != 0) WriteFailed(errno);
     }
     e.file = FileOut{};
-    const bool was = e.out.load() != Engine::Out::None;
+    const bool was = awaited || e.out.load() != Engine::Out::None;
     e.out = Engine::Out::None;
     e.outRate = 0;
     std::map<Handle, std::shared_ptr<Stream>> gone;

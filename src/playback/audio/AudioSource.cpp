@@ -1,17 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/audio/AudioSource.h"
 
+#include "playback/audio/AudioLoader.h"
 #include "playback/audio/FileBytes.h"
 #include "playback/audio/Mp3Frames.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-}
 
 #include <algorithm>
 #include <cstring>
@@ -66,8 +61,8 @@ void ConvertFrame(const AVFrame* f, int from, int to, float* o) {
     if (to <= from) return;
     const int ch = f->ch_layout.nb_channels;
     const auto fmt = AVSampleFormat(f->format);
-    const bool planar = av_sample_fmt_is_planar(fmt);
-    switch (av_get_packed_sample_fmt(fmt)) {
+    const bool planar = Av().av_sample_fmt_is_planar(fmt);
+    switch (Av().av_get_packed_sample_fmt(fmt)) {
     case AV_SAMPLE_FMT_U8:
         Interleave<uint8_t>(f, planar, ch, from, to, o, [](uint8_t v) { return (int(v) - 128) / 128.0f; });
         break;
@@ -104,7 +99,7 @@ public:
     Pending& operator=(const Pending&) = delete;
     ~Pending() {
         clear();
-        for (AVFrame*& f : pool_) av_frame_free(&f);
+        for (AVFrame*& f : pool_) Av().av_frame_free(&f);
     }
     // Keeps frames [from, to) of `f`.
     void keep(const AVFrame* f, int from, int to) {
@@ -114,10 +109,10 @@ public:
             r = pool_.back();
             pool_.pop_back();
         } else {
-            r = av_frame_alloc();
+            r = Av().av_frame_alloc();
             if (!r) return;
         }
-        if (av_frame_ref(r, f) < 0) {
+        if (Av().av_frame_ref(r, f) < 0) {
             pool_.push_back(r);
             return;
         }
@@ -159,7 +154,7 @@ private:
     };
     void drop(Seg& s) {
         if (s.frame) {
-            av_frame_unref(s.frame);
+            Av().av_frame_unref(s.frame);
             pool_.push_back(s.frame);
             s.frame = nullptr;
         }
@@ -171,12 +166,12 @@ private:
 };
 
 AVCodecContext* OpenCodec(AVCodecID id, const AVCodecParameters* par, AVRational timeBase) {
-    const AVCodec* codec = avcodec_find_decoder(id);
+    const AVCodec* codec = Av().avcodec_find_decoder(id);
     if (!codec) return nullptr;
-    AVCodecContext* c = avcodec_alloc_context3(codec);
+    AVCodecContext* c = Av().avcodec_alloc_context3(codec);
     if (!c) return nullptr;
-    if (par && avcodec_parameters_to_context(c, par) < 0) {
-        avcodec_free_context(&c);
+    if (par && Av().avcodec_parameters_to_context(c, par) < 0) {
+        Av().avcodec_free_context(&c);
         return nullptr;
     }
     c->pkt_timebase = timeBase;
@@ -185,8 +180,8 @@ AVCodecContext* OpenCodec(AVCodecID id, const AVCodecParameters* par, AVRational
     // ones keep their integers (asked for float, FLAC would widen its 16-bit
     // samples to 32).
     if (id != AV_CODEC_ID_FLAC && id != AV_CODEC_ID_APE) c->request_sample_fmt = AV_SAMPLE_FMT_FLT;
-    if (avcodec_open2(c, codec, nullptr) < 0) {
-        avcodec_free_context(&c);
+    if (Av().avcodec_open2(c, codec, nullptr) < 0) {
+        Av().avcodec_free_context(&c);
         return nullptr;
     }
     return c;
@@ -202,14 +197,14 @@ public:
         const AVCodecID id = s.first.layer == 3 ? AV_CODEC_ID_MP3
                              : s.first.layer == 2 ? AV_CODEC_ID_MP2 : AV_CODEC_ID_MP1;
         codec_ = OpenCodec(id, nullptr, AVRational{1, s.first.sampleRate});
-        packet_ = av_packet_alloc();
-        frame_ = av_frame_alloc();
+        packet_ = Av().av_packet_alloc();
+        frame_ = Av().av_frame_alloc();
         pos_ = s_.audioStart;
     }
     ~Mp3Decoder() override {
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&codec_);
+        Av().av_frame_free(&frame_);
+        Av().av_packet_free(&packet_);
+        Av().avcodec_free_context(&codec_);
     }
     bool ok() const { return codec_ && packet_ && frame_ && file_.isOpen(); }
 
@@ -225,7 +220,7 @@ public:
     bool seek(int64_t frame) override {
         if (s_.offsets.empty()) IndexMp3Frames(file_, &s_);
         pending_.clear();
-        avcodec_flush_buffers(codec_);
+        Av().avcodec_flush_buffers(codec_);
         ended_ = false;
         failed_ = 0;
         const int spf = s_.first.samplesPerFrame;
@@ -261,21 +256,21 @@ private:
                 ended_ = true;
                 return false;
             }
-            if (av_new_packet(packet_, h.frameSize) < 0 ||
+            if (Av().av_new_packet(packet_, h.frameSize) < 0 ||
                 file_.read(at, packet_->data, size_t(h.frameSize)) != size_t(h.frameSize)) {
-                av_packet_unref(packet_);
+                Av().av_packet_unref(packet_);
                 ended_ = true;
                 return false;
             }
             pos_ = at + h.frameSize;
             ++frameIndex_;
-            const int sent = avcodec_send_packet(codec_, packet_);
-            av_packet_unref(packet_);
+            const int sent = Av().avcodec_send_packet(codec_, packet_);
+            Av().av_packet_unref(packet_);
             if (sent < 0) continue;
-            while (avcodec_receive_frame(codec_, frame_) >= 0) {
+            while (Av().avcodec_receive_frame(codec_, frame_) >= 0) {
                 failed_ = 0;
                 keep(rawStart, std::min(frame_->nb_samples, spf));
-                av_frame_unref(frame_);
+                Av().av_frame_unref(frame_);
             }
         }
         return true;
@@ -380,27 +375,28 @@ private:
 // Opens `path` with libavformat as a file of `kind`; nullptr when it cannot.
 AVFormatContext* OpenAvFormat(const QString& path, Kind kind) {
     const char* name = kind == Kind::Ogg ? "ogg" : kind == Kind::Flac ? "flac" : kind == Kind::Ape ? "ape" : "asf";
-    const AVInputFormat* fmt = av_find_input_format(name);
+    const AVInputFormat* fmt = Av().av_find_input_format(name);
     if (!fmt) return nullptr;
     AVDictionary* opts = nullptr;
-    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    Av().av_dict_set(&opts, "protocol_whitelist", "file", 0);
     // FLAC is read raw and cut into frames by a parser: bigger reads than
     // the default 1 KiB halve the cost of that.
-    if (kind == Kind::Flac) av_dict_set(&opts, "raw_packet_size", "32768", 0);
+    if (kind == Kind::Flac) Av().av_dict_set(&opts, "raw_packet_size", "32768", 0);
     const QByteArray url = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath());
     AVFormatContext* fc = nullptr;
-    if (avformat_open_input(&fc, url.constData(), fmt, &opts) < 0) fc = nullptr;
-    av_dict_free(&opts);
+    if (Av().avformat_open_input(&fc, url.constData(), fmt, &opts) < 0) fc = nullptr;
+    Av().av_dict_free(&opts);
     return fc;
 }
 
 // The header values of a file whose tags TagLib cannot read, from the
 // streams themselves: a damaged tag never keeps the audio from playing.
 bool ProbeHeader(const QString& path, Kind kind, HeaderProperties* p) {
+    if (!Ffmpeg()) return false;
     AVFormatContext* fc = OpenAvFormat(path, kind);
     if (!fc) return false;
     bool ok = false;
-    if (avformat_find_stream_info(fc, nullptr) >= 0) {
+    if (Av().avformat_find_stream_info(fc, nullptr) >= 0) {
         for (unsigned i = 0; i < fc->nb_streams && !ok; ++i) {
             const AVStream* st = fc->streams[i];
             const AVCodecParameters* cp = st->codecpar;
@@ -410,13 +406,13 @@ bool ProbeHeader(const QString& path, Kind kind, HeaderProperties* p) {
             p->channels = cp->ch_layout.nb_channels;
             p->bits = cp->bits_per_raw_sample;
             if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-                p->frames = av_rescale_q(st->duration, st->time_base, AVRational{1, p->rate});
+                p->frames = Av().av_rescale_q(st->duration, st->time_base, AVRational{1, p->rate});
             else if (fc->duration > 0)
-                p->frames = av_rescale(fc->duration, p->rate, AV_TIME_BASE);
+                p->frames = Av().av_rescale(fc->duration, p->rate, AV_TIME_BASE);
             ok = p->frames > 0;
         }
     }
-    avformat_close_input(&fc);
+    Av().avformat_close_input(&fc);
     return ok;
 }
 
@@ -433,17 +429,17 @@ public:
         if (si_ < 0) return;
         st_ = fc_->streams[si_];
         codec_ = OpenCodec(st_->codecpar->codec_id, st_->codecpar, st_->time_base);
-        packet_ = av_packet_alloc();
-        frame_ = av_frame_alloc();
+        packet_ = Av().av_packet_alloc();
+        frame_ = Av().av_frame_alloc();
         // Coarse time bases (WMA counts milliseconds) are snapped to whole
         // decoder frames after a seek.
         coarse_ = int64_t(st_->time_base.den) < int64_t(st_->time_base.num) * info_.rate;
     }
     ~AvDecoder() override {
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        avcodec_free_context(&codec_);
-        if (fc_) avformat_close_input(&fc_);
+        Av().av_frame_free(&frame_);
+        Av().av_packet_free(&packet_);
+        Av().avcodec_free_context(&codec_);
+        if (fc_) Av().avformat_close_input(&fc_);
     }
     bool ok() const { return fc_ && codec_ && packet_ && frame_; }
 
@@ -474,11 +470,11 @@ public:
         pending_.clear();
         for (int64_t back : {int64_t(0), int64_t(info_.rate), int64_t(info_.rate) * 10, INT64_MAX}) {
             const int64_t goal = back == INT64_MAX ? 0 : std::max<int64_t>(0, target - back);
-            const int64_t ts = origin_ + av_rescale_q(goal, AVRational{1, info_.rate}, st_->time_base);
-            if (back == INT64_MAX || av_seek_frame(fc_, si_, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+            const int64_t ts = origin_ + Av().av_rescale_q(goal, AVRational{1, info_.rate}, st_->time_base);
+            if (back == INT64_MAX || Av().av_seek_frame(fc_, si_, ts, AVSEEK_FLAG_BACKWARD) < 0) {
                 // Last resort: from the start, counting every sample.
-                if (avformat_seek_file(fc_, si_, INT64_MIN, origin_, origin_, 0) < 0 &&
-                    av_seek_frame(fc_, si_, origin_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0) {
+                if (Av().avformat_seek_file(fc_, si_, INT64_MIN, origin_, origin_, 0) < 0 &&
+                    Av().av_seek_frame(fc_, si_, origin_, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0) {
                     ended_ = true;
                     return false;
                 }
@@ -494,11 +490,11 @@ public:
         return false;
     }
 
-    int64_t filePosition() const override { return fc_ && fc_->pb ? avio_tell(fc_->pb) : 0; }
+    int64_t filePosition() const override { return fc_ && fc_->pb ? Av().avio_seek(fc_->pb, 0, SEEK_CUR) : 0; }
 
 private:
     void reset(int64_t dropBefore, bool resync) {
-        avcodec_flush_buffers(codec_);
+        Av().avcodec_flush_buffers(codec_);
         pending_.clear();
         ended_ = false;
         flushed_ = false;
@@ -510,27 +506,27 @@ private:
     bool fill() {
         while (pending_.empty()) {
             if (ended_) return false;
-            int r = flushed_ ? AVERROR_EOF : av_read_frame(fc_, packet_);
+            int r = flushed_ ? AVERROR_EOF : Av().av_read_frame(fc_, packet_);
             if (r >= 0) {
                 if (packet_->stream_index != si_) {
-                    av_packet_unref(packet_);
+                    Av().av_packet_unref(packet_);
                     continue;
                 }
-                r = avcodec_send_packet(codec_, packet_);
-                av_packet_unref(packet_);
+                r = Av().avcodec_send_packet(codec_, packet_);
+                Av().av_packet_unref(packet_);
                 if (r < 0 && r != AVERROR(EAGAIN) && ++failed_ > kMaxFailedPackets) ended_ = true;
             } else if (!flushed_) {
                 flushed_ = true;
-                avcodec_send_packet(codec_, nullptr);
+                Av().avcodec_send_packet(codec_, nullptr);
             } else {
                 finish();
                 if (pending_.empty()) ended_ = true;
                 continue;
             }
-            while (avcodec_receive_frame(codec_, frame_) >= 0) {
+            while (Av().avcodec_receive_frame(codec_, frame_) >= 0) {
                 failed_ = 0;
                 take();
-                av_frame_unref(frame_);
+                Av().av_frame_unref(frame_);
             }
             if (flushed_ && pending_.empty()) {
                 finish();
@@ -553,7 +549,7 @@ private:
         int64_t start = next_;
         if (resync_) {
             if (pts == AV_NOPTS_VALUE) return;   // wait for a frame that says where it is
-            start = av_rescale_q(pts - origin_, st_->time_base, AVRational{1, info_.rate});
+            start = Av().av_rescale_q(pts - origin_, st_->time_base, AVRational{1, info_.rate});
             if (coarse_ && frameSize_ > 0) start = (start + frameSize_ / 2) / frameSize_ * frameSize_;
             resync_ = false;
             firstAfterSeek_ = start;
@@ -712,6 +708,8 @@ TagValues Source::tags() {
 Decoder* Source::decoder() {
     if (decoderTried_) return decoder_.get();
     decoderTried_ = true;
+    // WAV is read directly; the others decode with FFmpeg.
+    if (info_.kind != Kind::Wav && !Ffmpeg()) return nullptr;
     switch (info_.kind) {
     case Kind::Mp3: {
         auto d = std::make_unique<Mp3Decoder>(path_, detail_->mp3, info_.channels);
