@@ -745,6 +745,18 @@ void PlaybackEngine::SeekReleased(int seconds) {
     emit Seeked();
 }
 
+void PlaybackEngine::SeekWithinSong(double seconds) {
+    if (!stream_ || streamRate_ <= 0 || positionHeld_) return;
+    const qint64 end = std::max<qint64>(SegmentEnd() - 1, seg_.Start);
+    const qint64 frame = std::clamp(seg_.Start + qint64(std::max(seconds, 0.0) * streamRate_), seg_.Start, end);
+    pos_ = int(frame / streamRate_);
+    DropPrepared();
+    AudioLibrary::ChannelSetPosition(stream_, frame * std::max<qint64>(frameBytes_, 1));
+    emit TimeChanged();
+    PlanNext();
+    emit Seeked();
+}
+
 double PlaybackEngine::ElapsedSeconds() const {
     if (!stream_ || streamRate_ <= 0) return 0.0;
     return std::max<qint64>(0, HeardFrame() - seg_.Start) / double(streamRate_);

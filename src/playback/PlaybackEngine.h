@@ -125,6 +125,9 @@ public:
     void SeekPressed();
     // Mouse up: the stream goes to `seconds` (absolute within the file).
     void SeekReleased(int seconds);
+    // The playing song (a CUE track: from its start) goes to `seconds` of
+    // its own scale, to the sample (synced lyrics: a click on a line).
+    void SeekWithinSong(double seconds);
 
     // ---- State -----------------------------------------------------------------
     AudioLibrary::Handle CurrentStream() const { return stream_; }
