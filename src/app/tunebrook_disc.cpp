@@ -1051,9 +1051,13 @@ int Check(const Arguments& parsed) {
         if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
         for (const TPList& e : r.Entries) {
             const TextFile text = FindSongText(e.TextPath);
-            if (text.Type == TextFile::Kind::None)
+            if (text.Type == TextFile::Kind::None) {
+                // Lyrics inside the song file are its text.
+                if (!e.IsCue && !ReadEmbeddedLrc(e.Path).Lines.isEmpty()) continue;
                 report.Note(Relative(disc, e.Path) + (e.IsCue ? " (" + e.Title + ")" : QString()),
-                            QStringLiteral("no song text (%1.txt or .rtf)").arg(Relative(disc, e.TextPath)));
+                            QStringLiteral("no song text (%1.lrc, .txt or .rtf, nor lyrics inside the song)")
+                                .arg(Relative(disc, e.TextPath)));
+            }
             else if (!textsSeen.contains(text.Path)) {
                 textsSeen.insert(text.Path);
                 texts << text;

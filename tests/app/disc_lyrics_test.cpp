@@ -56,8 +56,7 @@ TEST_F(DiscLyrics, CheckReportsWhatTheReaderRepaired) {
     QStringList found;
     for (const QJsonValue& v : root.value("problems").toArray()) {
         const QJsonObject p = v.toObject();
-        found << p.value("path").toString() + ": " + p.value("message").toString();
-        EXPECT_EQ(p.value("kind").toString(), "text");
+        if (p.value("kind").toString() == "text") found << p.value("path").toString() + ": " + p.value("message").toString();
     }
     const QStringList expected{
         "Texts/P/A/s2.lrc: 2 line(s) of the synced lyrics cannot be read (line 3, 5): the player shows them as "
@@ -67,8 +66,11 @@ TEST_F(DiscLyrics, CheckReportsWhatTheReaderRepaired) {
         "Texts/P/A/s3.lrc: the synced lyrics are not text (UTF-8, UTF-16 or Windows-1251): the player shows none",
     };
     EXPECT_EQ(found, expected) << qPrintable(r.out);
-    // The sound .lrc and the songs with lyrics inside are no problem.
+    // The sound .lrc is no problem; songs with lyrics inside have a text.
     EXPECT_FALSE(r.out.contains("s1.lrc"));
+    QStringList notes;
+    for (const QJsonValue& v : root.value("notes").toArray()) notes << v.toObject().value("path").toString();
+    EXPECT_EQ(notes, QStringList{"Sounds/P/A/s8.wav"});
     // In text too.
     const tbtest::DiscOutcome text = Run({"check", disc_.Folder()});
     EXPECT_TRUE(text.out.contains("line 3, 5")) << qPrintable(text.out);
