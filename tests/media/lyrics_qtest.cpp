@@ -88,7 +88,8 @@ private slots:
         QVERIFY(tab->ShowingSynced());
         QVERIFY(lyrics->isVisible());
         QCOMPARE(lyrics->Current().Line, -1);
-        QCOMPARE(tab->View->toPlainText(), QStringLiteral("Zero\nOne\nTwo\nThree\nFour\nFive\nSix\nSeven\nEight"));
+        // What is copied, saved and printed: the plain lines.
+        QCOMPARE(tab->Document()->toPlainText(), QStringLiteral("Zero\nOne\nTwo\nThree\nFour\nFive\nSix\nSeven\nEight"));
 
         w->Songs().RowDoubleClicked(0);
         PlaybackEngine& engine = w->Engine();
@@ -167,7 +168,7 @@ private slots:
         // No text file: the lyrics inside the MP3 file, synced.
         press(1);
         QTRY_VERIFY_WITH_TIMEOUT(tab->ShowingSynced(), 5000);
-        QCOMPARE(tab->View->toPlainText(), QStringLiteral("Inside one\nInside two"));
+        QCOMPARE(tab->Document()->toPlainText(), QStringLiteral("Inside one\nInside two"));
         QVERIFY(tab->Lyrics->isVisible());
         // A .txt: the text view as before.
         press(2);

@@ -86,10 +86,10 @@ void TForm1::BuildTexts() {
         if (t->ShowingSynced())
             SaveLyrics(t->ShownLyrics(), QFileInfo(t->ProposedName()).completeBaseName());
         else
-            SaveTextDocument(*t->View->document(), Text("TextsSaveTit"), t->ProposedName());
+            SaveTextDocument(*t->Document(), Text("TextsSaveTit"), t->ProposedName());
     });
     connect(t->PrintItem, &QAction::triggered, this, [this, t] {
-        PrintText(*t->View->document(), Text("TextsPrintJob"), QFileInfo(t->ProposedName()).completeBaseName());
+        PrintText(*t->Document(), Text("TextsPrintJob"), QFileInfo(t->ProposedName()).completeBaseName());
     });
     connect(t->BackgroundItem, &QAction::triggered, this, [this, t] {
         const QColor c = QColorDialog::getColor(t->View->Background(), this);

@@ -78,8 +78,7 @@ void LyricsView::Relayout() {
     const QFontMetrics plain(font_);
     const QFontMetrics bold(boldFont_);
     lineHeight_ = std::max(plain.lineSpacing(), bold.lineSpacing()) * 3 / 2;
-    widths_.resize(text_.Lines.size());
-    for (qsizetype i = 0; i < text_.Lines.size(); ++i) widths_[i] = plain.horizontalAdvance(text_.Lines.at(i).Text);
+    // Lines are measured when drawn: only those in view ever are.
     // The scroll value is the top of the line shown in the middle; the
     // lowest value shows the first line at the top.
     const int half = std::max(0, viewport()->height() / 2 - lineHeight_ / 2 - kMargin);
@@ -178,17 +177,18 @@ void LyricsView::paintEvent(QPaintEvent* event) {
         if (line.Text.isEmpty()) continue;
         const QRect row(kMargin, top + i * lineHeight_, width - 2 * kMargin, lineHeight_);
         const bool sung = i == current_.Line;
-        p.setFont(sung ? boldFont_ : font_);
-        const int textWidth = sung ? boldMetrics.horizontalAdvance(line.Text) : widths_.value(i);
+        if (!sung) {
+            p.setFont(font_);
+            p.setPen(current_.Line >= 0 && i < current_.Line ? dimmed : textColour_);
+            p.drawText(row, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, line.Text);
+            continue;
+        }
+        p.setFont(boldFont_);
+        const int textWidth = boldMetrics.horizontalAdvance(line.Text);
         // Centred; a line wider than the view starts at its left edge.
         const int x = textWidth <= row.width() ? row.left() + (row.width() - textWidth) / 2 : row.left();
         const QRect box(x, row.top(), std::max(textWidth, row.width()), row.height());
         const Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
-        if (!sung) {
-            p.setPen(current_.Line >= 0 && i < current_.Line ? dimmed : textColour_);
-            p.drawText(box, align, line.Text);
-            continue;
-        }
         if (line.Words.isEmpty()) {
             p.setPen(playing_);
             p.drawText(box, align, line.Text);

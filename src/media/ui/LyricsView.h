@@ -79,7 +79,6 @@ private:
     LrcText text_;
     LrcFollower follower_;
     LrcFollower::Place current_;
-    QList<int> widths_;      // each line's width in the plain font
     QFont font_, boldFont_;
     QColor textColour_ = Qt::black, background_ = Qt::white, playing_ = Qt::blue;
     int lineHeight_ = 20;

@@ -42,8 +42,14 @@ TextsTab::TextsTab(QWidget* parent) : QWidget(parent), loader_(new TextLoader(th
     ClickSeekItem = Menu->addAction(QString());
     ClickSeekItem->setCheckable(true);
     ClickSeekItem->setChecked(true);
-    connect(CopyItem, &QAction::triggered, View, &QTextEdit::copy);
-    connect(SelectAllItem, &QAction::triggered, View, &QTextEdit::selectAll);
+    connect(CopyItem, &QAction::triggered, this, [this] {
+        Document();
+        View->copy();
+    });
+    connect(SelectAllItem, &QAction::triggered, this, [this] {
+        Document();
+        View->selectAll();
+    });
     connect(View, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { Menu->popup(View->viewport()->mapToGlobal(at)); });
     connect(Lyrics, &QWidget::customContextMenuRequested, this,
@@ -79,6 +85,7 @@ void TextsTab::Reset(const QString& textPath) {
     textPath_ = textPath;
     lyrics_ = {};
     synced_ = false;
+    plainPending_ = false;
     Lyrics->Clear();
     stack_->setCurrentWidget(View);
 }
@@ -87,10 +94,10 @@ void TextsTab::ShowLyrics(const LrcText& lyrics, const QString& proposedName) {
     lyrics_ = lyrics;
     synced_ = lyrics.Synced;
     proposedName_ = proposedName;
-    // The plain lines in the text view: what is copied and printed.
-    auto* doc = new QTextDocument;
-    doc->setPlainText(lyrics.PlainText());
-    View->ShowDocument(doc);
+    // The plain lines go into the (hidden) text view when first needed;
+    // unsynced lyrics show there at once.
+    plainPending_ = true;
+    if (!synced_) Document();
     if (synced_) {
         Lyrics->SetLyrics(lyrics);
         stack_->setCurrentWidget(Lyrics);
@@ -145,10 +152,19 @@ void TextsTab::ReloadShown() {
     }
     // Lyrics are laid out again in the new font by the view itself.
     if (!lyrics_.Lines.isEmpty()) {
+        plainPending_ = true;
+        if (!synced_) Document();
+    }
+}
+
+QTextDocument* TextsTab::Document() {
+    if (plainPending_) {
+        plainPending_ = false;
         auto* doc = new QTextDocument;
         doc->setPlainText(lyrics_.PlainText());
         View->ShowDocument(doc);
     }
+    return View->document();
 }
 
 bool TextsTab::Loading() const { return pendingLyrics_ || loader_->Busy() || View->Filling(); }

@@ -17,6 +17,7 @@
 class QAction;
 class QMenu;
 class QStackedLayout;
+class QTextDocument;
 
 namespace tb {
 
@@ -50,6 +51,10 @@ public:
     bool ShowingSynced() const { return synced_; }
     // The lyrics shown, as read (synced or not; empty for .txt and .rtf).
     const LrcText& ShownLyrics() const { return lyrics_; }
+    // The text shown as a document (synced lyrics: their plain lines, put
+    // into the text view when first asked for): what is copied, saved and
+    // printed.
+    QTextDocument* Document();
     // True while a big text is still being read or put into the view.
     bool Loading() const;
 
@@ -100,6 +105,7 @@ private:
     std::function<QString(const QString&)> songFileFinder_;
     quint64 generation_ = 0;  // each load; a lyrics read of an older one is dropped
     bool pendingLyrics_ = false;
+    bool plainPending_ = false;  // the lyrics' plain lines are not in the text view yet
 };
 
 }  // namespace tb
