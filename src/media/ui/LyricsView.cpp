@@ -131,10 +131,10 @@ void LyricsView::ScrollStep() {
         stepTimer_->stop();
         return;
     }
-    // A quarter of the way each step, at least a pixel: about a quarter of
-    // a second to the next line.
+    // A third of the way each step, at least a pixel: the next line is
+    // reached in about eight steps (an eighth of a second).
     const int distance = target - value;
-    int step = int(std::lround(distance / 4.0));
+    int step = int(std::lround(distance / 3.0));
     if (step == 0) step = distance > 0 ? 1 : -1;
     SetValue(value + step);
     if (value + step == target) stepTimer_->stop();
@@ -218,8 +218,9 @@ void LyricsView::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void LyricsView::scrollContentsBy(int, int) {
-    viewport()->update();
+void LyricsView::scrollContentsBy(int dx, int dy) {
+    // What stays in view moves as it is; only the strip uncovered is drawn.
+    viewport()->scroll(dx, dy);
     if (ourScroll_) return;
     // The user moved the view (wheel, scroll bar, keys).
     scrolledAway_ = true;
