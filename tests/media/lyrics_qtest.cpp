@@ -124,6 +124,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lyrics->Current().Line, 7, 2000);
         QVERIFY2(engine.ElapsedSeconds() >= 4.2 && engine.ElapsedSeconds() < 4.8,
                  qPrintable(QString::number(engine.ElapsedSeconds())));
+        // Playing on within one line ("Eight", 4.8 s to the end): the play
+        // ticks go on, nothing repaints.
+        engine.SeekWithinSong(4.9);
+        QCOMPARE(lyrics->Current().Line, 8);
+        QTRY_VERIFY_WITH_TIMEOUT(!lyrics->Scrolling(), 2000);
+        const int steady = lyrics->Paints();
+        QTest::qWait(600);
+        QVERIFY(engine.IsPlaying() && !engine.Paused());
+        QCOMPARE(lyrics->Current().Line, 8);
+        QCOMPARE(lyrics->Paints(), steady);
         // A seek back by the position bar: the line follows at once.
         engine.SeekPressed();
         engine.SeekReleased(1);
@@ -180,6 +190,38 @@ private slots:
         press(0);
         QVERIFY(tab->ShowingSynced());
         QVERIFY(tab->Lyrics->isVisible());
+    }
+
+    // A CUE track's lyrics count from the track's INDEX 01, not from the
+    // start of the image: lit at the track's own times, and a click seeks
+    // within the track.
+    void cueTrackOnItsOwnScale() {
+        disc_ = std::make_unique<tbtest::TempDisc>();
+        disc_->MakeFolder("Sounds/Singer/Image");
+        const QString image = tbtest::MakeTone("lyrics-image", "wav", 12.0, 440);
+        QVERIFY(!image.isEmpty());
+        QVERIFY(QFile::copy(image, disc_->Folder() + "Sounds/Singer/Image/Image.wav"));
+        disc_->Write("Sounds/Singer/Image/Image.cue",
+                     "FILE \"Image.wav\" WAVE\n"
+                     "  TRACK 01 AUDIO\n    TITLE \"First\"\n    INDEX 01 00:00:00\n"
+                     "  TRACK 02 AUDIO\n    TITLE \"Second\"\n    INDEX 01 00:04:00\n");
+        disc_->Write("Texts/Singer/Image/Second.lrc", "[00:00.00]A\n[00:02.50]B\n[00:05.00]C\n");
+        auto w = Open();
+        LyricsView* lyrics = w->TextsPage()->Lyrics;
+        PlaybackEngine& engine = w->Engine();
+        w->Songs().RowDoubleClicked(1);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.IsPlaying(), 5000);
+        QVERIFY(w->TextsPage()->ShowingSynced());
+        // 4 s into the image, 0 s into the track: "A", not "B".
+        QTRY_COMPARE_WITH_TIMEOUT(lyrics->Current().Line, 0, 2000);
+        QVERIFY(engine.ElapsedSeconds() < 2.0);
+        // A click on "C" goes to 5 s of the track (9 s of the image).
+        QTRY_VERIFY_WITH_TIMEOUT(!lyrics->Scrolling(), 2000);
+        QTest::mouseClick(lyrics->viewport(), Qt::LeftButton, {}, lyrics->LineRect(2).center());
+        QTRY_COMPARE_WITH_TIMEOUT(lyrics->Current().Line, 2, 2000);
+        QVERIFY2(engine.ElapsedSeconds() >= 5.0 && engine.ElapsedSeconds() < 6.0,
+                 qPrintable(QString::number(engine.ElapsedSeconds())));
+        engine.StopPlay();
     }
 };
 
