@@ -20,8 +20,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tb;
@@ -190,6 +192,23 @@ private slots:
         press(0);
         QVERIFY(tab->ShowingSynced());
         QVERIFY(tab->Lyrics->isVisible());
+
+        // Saved as LRC: ".lrc" added, the stamps and tags kept.
+        QTemporaryDir out;
+        QString proposed;
+        TForm1::SetSaveNameHook([&](const QString&, const QString& p, const QString&) {
+            proposed = p;
+            return out.filePath("saved");
+        });
+        tab->SaveItem->trigger();
+        TForm1::SetSaveNameHook({});
+        QCOMPARE(QFileInfo(proposed).fileName(), QStringLiteral("01 - Synced"));
+        QFile saved(out.filePath("saved.lrc"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const LrcText back = ReadLrc(saved.readAll());
+        QCOMPARE(back.Tag("ar"), QStringLiteral("Singer"));
+        QCOMPARE(back.PlainText(), tab->ShownLyrics().PlainText());
+        QCOMPARE(back.Lines.at(8).TimeMs, 4800);
     }
 
     // A CUE track's lyrics count from the track's INDEX 01, not from the
