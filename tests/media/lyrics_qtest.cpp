@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -209,6 +210,20 @@ private slots:
         QCOMPARE(back.Tag("ar"), QStringLiteral("Singer"));
         QCOMPARE(back.PlainText(), tab->ShownLyrics().PlainText());
         QCOMPARE(back.Lines.at(8).TimeMs, 4800);
+
+        // Printed: the whole text, plain.
+        const QString pdf = out.filePath("lyrics.pdf");
+        SetPrintDialogHook([&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return true;
+        });
+        tab->PrintItem->trigger();
+        SetPrintDialogHook({});
+        QByteArray text;
+        if (!tbtest::RunProgram("pdftotext", {pdf, "-"}, &text)) QSKIP("pdftotext is not installed");
+        QVERIFY2(QString::fromUtf8(text).simplified().startsWith("Zero One Two Three Four Five Six Seven Eight"),
+                 text.constData());  // then the page number
     }
 
     // A CUE track's lyrics count from the track's INDEX 01, not from the
