@@ -25,11 +25,13 @@
 #include "favourites/Favourites.h"
 #include "i18n/BuiltinLanguage.h"
 #include "i18n/LanguageChoice.h"
+#include "collection/Fields.h"
 #include "media/ClipProbe.h"
 #include "media/MediaCheck.h"
 #include "media/PerformerPage.h"
 #include "media/PictureDecoding.h"
 #include "media/PictureList.h"
+#include "media/SongLyrics.h"
 #include "media/SongText.h"
 #include "media/VideoList.h"
 #include "media/Visualisation.h"
@@ -129,7 +131,9 @@ const char* const kListHelp =
     "  --json            one JSON object: {\"entries\": [...], \"totalMs\", \"totalText\",\n"
     "                    \"passedOver\": [...]}; each entry has number, title, duration,\n"
     "                    path (relative to DISC), enabled, isCue, cueStart, cueEnd,\n"
-    "                    cueSheet, performer, textPath\n"
+    "                    cueSheet, performer, textPath, lyrics (\"synced\", \"plain\",\n"
+    "                    \"rich\", \"embedded-synced\", \"embedded\" or \"none\": what the\n"
+    "                    Texts tab shows)\n"
     "\n"
     "Names are matched exactly, or else without regard to letter case.\n"
     "Without --no-tags and --no-lengths the disc's Config.ini decides, as in the player.\n"
@@ -161,7 +165,8 @@ const char* const kCheckHelp =
     "that the Visualisation tab passes over, pictures (photos and covers) that\n"
     "cannot be decoded or go over the picture limits, song texts and text pages\n"
     "that cannot be read, are damaged, are not text or are longer than the text\n"
-    "view shows, links of performer pages to files that are missing or outside the\n"
+    "view shows, synced lyrics (.lrc) with lines the player cannot read, time\n"
+    "stamps beyond the song's end or bytes that are not text, links of performer pages to files that are missing or outside the\n"
     "disc folder, and a missing bin/help.htm while the Help button is shown. The\n"
     "files of a tab that Config.ini hides are not checked.\n"
     "\n"
@@ -298,6 +303,7 @@ QJsonObject EntryJson(const Disc& disc, const TPList& e) {
     o["cueSheet"] = e.CueSheet;
     o["performer"] = e.Performer;
     o["textPath"] = Relative(disc, e.TextPath);
+    o["lyrics"] = LyricsKindName(FindLyricsKind(e.TextPath, e.Path, e.IsCue));
     return o;
 }
 
@@ -917,6 +923,55 @@ void CheckMediaFiles(const Disc& disc, const QStringList& performers, const QLis
                        "help");
 }
 
+// The length of an entry's song or CUE track in milliseconds, -1 when not
+// known (lengths are read to the second: a second is added).
+qint64 SongLengthMs(const TPList& e) {
+    if (e.IsCue) return e.CueEnd >= e.CueStart ? qint64(e.CueEnd - e.CueStart + 1) * 1000 : -1;
+    const QStringList parts = e.Duration.trimmed().split(QLatin1Char(':'));
+    if (e.Duration.trimmed().isEmpty() || parts.size() > 3) return -1;
+    qint64 seconds = 0;
+    for (const QString& part : parts) {
+        bool ok = false;
+        const int v = part.toInt(&ok);
+        if (!ok || v < 0) return -1;
+        seconds = seconds * 60 + v;
+    }
+    return (seconds + 1) * 1000;
+}
+
+// What the LRC reader had to repair in a song's synced lyrics.
+void CheckLyricsFile(const QString& path, const QString& where, qint64 lengthMs, Report& report) {
+    QString why;
+    const LrcText lrc = ReadLrcFile(path, &why);
+    if (!why.isEmpty()) return;  // said with the other texts
+    if (lrc.NotText) {
+        report.Problem(where,
+                       Msg("DiscCheckLrcNotText", "the synced lyrics are not text (UTF-8, UTF-16 or "
+                                                  "Windows-1251): the player shows none"),
+                       "text");
+        return;
+    }
+    if (lrc.DamagedLines > 0) {
+        QStringList numbers;
+        for (int n : lrc.DamagedLineNumbers) numbers << QString::number(n);
+        if (lrc.DamagedLines > lrc.DamagedLineNumbers.size()) numbers << QStringLiteral("...");
+        report.Problem(where,
+                       Msg("DiscCheckLrcDamaged", "%1 line(s) of the synced lyrics cannot be read (line %2): the "
+                                                  "player shows them as plain text after the line before")
+                           .arg(lrc.DamagedLines)
+                           .arg(numbers.join(QStringLiteral(", "))),
+                       "text");
+    }
+    if (lengthMs >= 0)
+        if (const int beyond = lrc.StampsBeyond(lengthMs); beyond > 0)
+            report.Problem(where,
+                           Msg("DiscCheckLrcBeyond", "%1 time stamp(s) of the synced lyrics lie beyond the song's "
+                                                     "end (%2): those lines are never lit")
+                               .arg(beyond)
+                               .arg(FormatTime(2, lengthMs - 1000)),
+                           "text");
+}
+
 int Check(const Arguments& parsed) {
     const QString discArg = parsed.disc;
     Disc disc;
@@ -996,12 +1051,18 @@ int Check(const Arguments& parsed) {
         if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
         for (const TPList& e : r.Entries) {
             const TextFile text = FindSongText(e.TextPath);
-            if (text.Type == TextFile::Kind::None)
+            if (text.Type == TextFile::Kind::None) {
+                // Lyrics inside the song file are its text.
+                if (!e.IsCue && !ReadEmbeddedLrc(e.Path).Lines.isEmpty()) continue;
                 report.Note(Relative(disc, e.Path) + (e.IsCue ? " (" + e.Title + ")" : QString()),
-                            QStringLiteral("no song text (%1.txt or .rtf)").arg(Relative(disc, e.TextPath)));
+                            QStringLiteral("no song text (%1.lrc, .txt or .rtf, nor lyrics inside the song)")
+                                .arg(Relative(disc, e.TextPath)));
+            }
             else if (!textsSeen.contains(text.Path)) {
                 textsSeen.insert(text.Path);
                 texts << text;
+                if (text.Type == TextFile::Kind::Lrc && s.Settings().Tabs[kTabTexts])
+                    CheckLyricsFile(text.Path, Relative(disc, text.Path), SongLengthMs(e), report);
             }
         }
     }

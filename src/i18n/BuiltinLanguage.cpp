@@ -418,7 +418,14 @@ DiscCheckPageUnreadable=страница не читается (%1): вклад�
 DiscCheckPageMissing=страница ссылается на «%1», которого нет
 DiscCheckPageOutside=страница ссылается на «%1» за пределами папки диска: проигрыватель это не откроет
 DiscCheckPageRefused=страница ссылается на «%1», адрес, который проигрыватель не открывает
-DiscCheckHelpMissing=нет страницы справки, а кнопка «Справка» показана: справка ничего не делает (добавьте страницу или задайте HelpBtn=0 в разделе [Options] файла Config.ini))lng";
+DiscCheckHelpMissing=нет страницы справки, а кнопка «Справка» показана: справка ничего не делает (добавьте страницу или задайте HelpBtn=0 в разделе [Options] файла Config.ini)
+
+//lyrics
+LyricsClickSeek=Переход по щелчку на строке
+LyricsClickSeekOpt=Щелчок по строке синхронного текста переводит песню к ней
+DiscCheckLrcNotText=синхронный текст песни — не текст (UTF-8, UTF-16 или Windows-1251): плеер его не показывает
+DiscCheckLrcDamaged=строк синхронного текста, которые не читаются: %1 (строка %2): плеер показывает их простым текстом после предыдущей строки
+DiscCheckLrcBeyond=меток времени синхронного текста за концом песни: %1 (%2): эти строки никогда не подсвечиваются)lng";
 
 QStringList MakeBuiltinLines() {
     QString text = QString::fromUtf8(kBuiltinLanguageText);

@@ -63,6 +63,9 @@ TextCheck CheckTextFile(const TextFile& file) {
     if (file.Type == TextFile::Kind::None) return check;
     const FileRead read = ReadDiscFile(file.Path, kSongTextKind);
     if (!read.Ok()) return {TextCheck::Problem::Unreadable, read.Why()};
+    // What the LRC reader repairs is told by the caller (it knows the
+    // song's length).
+    if (file.Type == TextFile::Kind::Lrc) return check;
     if (file.Type == TextFile::Kind::Plain) {
         const QString text = DecodePlainText(read.Bytes);
         if (HoldsNonText(text)) return {TextCheck::Problem::NotText, {}};

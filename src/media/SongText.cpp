@@ -5,6 +5,7 @@
 #include "disc/TextDecoding.h"
 #include "collection/SongList.h"
 #include "i18n/LanguageTable.h"
+#include "media/LrcReader.h"
 #include "media/RtfReader.h"
 #include "settings/FontPoints.h"
 
@@ -111,6 +112,8 @@ QString TextCutNote(const LanguageTable& table) {
 
 TextFile FindSongText(const QString& textPath) {
     if (textPath.isEmpty()) return {};
+    const QString lrc = textPath + QStringLiteral(".lrc");
+    if (QFileInfo(lrc).isFile()) return {TextFile::Kind::Lrc, lrc};
     const QString txt = textPath + QStringLiteral(".txt");
     if (QFileInfo(txt).isFile()) return {TextFile::Kind::Plain, txt};
     const QString rtf = textPath + QStringLiteral(".rtf");
@@ -131,7 +134,11 @@ std::unique_ptr<QTextDocument> ReadTextDocument(const TextFile& file, const Text
     bool cut = false;
     // A ".rtf" file that is not rich text (no "{\\rtf" at its start) is
     // read as the plain text it is.
-    if (file.Type == TextFile::Kind::Plain || !HasRtfHeader(bytes)) {
+    if (file.Type == TextFile::Kind::Lrc) {
+        const LrcText lrc = ReadLrc(bytes);
+        if (Cancelled(options)) return doc;
+        doc->setPlainText(LimitPlainText(lrc.PlainText(), options.Limits, &cut));
+    } else if (file.Type == TextFile::Kind::Plain || !HasRtfHeader(bytes)) {
         const QString text = DecodePlainText(bytes);
         if (Cancelled(options)) return doc;
         doc->setPlainText(LimitPlainText(text, options.Limits, &cut));

@@ -5,7 +5,8 @@
 // thread.
 //
 // A song's text lies in the texts folder, which mirrors the music folder:
-// `TextPath` + ".txt" is taken first, else `TextPath` + ".rtf". A ".txt"
+// `TextPath` + ".lrc" (synced lyrics, media/LrcReader.h) is taken first,
+// then `TextPath` + ".txt", else `TextPath` + ".rtf". A ".txt"
 // file is read by its byte-order mark, else as UTF-8 when it is valid UTF-8,
 // else as Windows-1251 (the code page of the discs this program comes from),
 // with CR LF, LF or CR line ends.
@@ -27,12 +28,13 @@ namespace tb {
 class SongLists;
 
 struct TextFile {
-    enum class Kind { None, Plain, Rich };
+    enum class Kind { None, Plain, Rich, Lrc };
     Kind Type = Kind::None;
     QString Path;  // full path of the file; empty with Kind::None
 };
 
-// The text of a song: `textPath` + ".txt", else + ".rtf", else none.
+// The text of a song: `textPath` + ".lrc", else + ".txt", else + ".rtf",
+// else none.
 TextFile FindSongText(const QString& textPath);
 
 // A ".txt" file's bytes as text, with "\n" line ends.
@@ -64,7 +66,7 @@ struct TextReadOptions {
 };
 
 // Reads `file` into a new document (plain text as it is, rich text through
-// the RTF reader), cut at the limits with the note as its last paragraph.
+// the RTF reader, LRC as its lines without the stamps), cut at the limits with the note as its last paragraph.
 // Any thread; the document belongs to the calling thread. A file that
 // cannot be read gives an empty document.
 std::unique_ptr<QTextDocument> ReadTextDocument(const TextFile& file, const TextReadOptions& options = {});

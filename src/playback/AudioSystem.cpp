@@ -3,6 +3,7 @@
 
 #include "app/StartupTrace.h"
 #include "playback/audio/AudioLibrary.h"
+#include "playback/audio/EmbeddedLyrics.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -83,6 +84,12 @@ SongFileFacts ReadSongFile(const QString& path) {
     AudioLibrary::ChannelStop(stream);
     AudioLibrary::StreamFree(stream);
     return facts;
+}
+
+QString EmbeddedLyricsOf(const QString& path, bool* synced) {
+    const tbaudio::EmbeddedLyrics found = tbaudio::ReadEmbeddedLyrics(path);
+    if (synced) *synced = found.Synced;
+    return found.Empty() ? QString() : found.Text;
 }
 
 }  // namespace tb::AudioSystem

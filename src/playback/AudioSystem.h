@@ -53,4 +53,9 @@ struct SongFileFacts {
 };
 SongFileFacts ReadSongFile(const QString& path);
 
+// The lyrics stored inside a song file (ID3v2 SYLT/USLT, Xiph LYRICS,
+// APE Lyrics, MP4 ©lyr): SYLT comes as LRC text with `synced` set, the
+// others as stored. "" when it has none.
+QString EmbeddedLyricsOf(const QString& path, bool* synced);
+
 }  // namespace tb::AudioSystem

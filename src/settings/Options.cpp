@@ -43,7 +43,7 @@ const char* const kWriteOrder[] = {
     "AllTime",      "PlsTime",   "LS",        "TransOn",        "NameFromTag",   "StatusEQ",
     "AnimOnStart",  "Checkbox",  "Checkboxpls", "CheckboxVid",  "Magnetic",      "StretchImage",
     "AutoLoadCovers", "RestoreArtStat", "RestorePlay", "Peaks", "ShowInactive", "LoadThumb",
-    "numeration",   "numerationPls", "numerationVid", "FormSize", "TabsBut",
+    "numeration",   "numerationPls", "numerationVid", "FormSize", "TabsBut", "LyricsClickSeek",
 };
 
 const char* const kColourOrder[] = {
@@ -66,6 +66,8 @@ const std::vector<OptionCheck>& OptionChecks() {
         Number(P::Main, -1, "SettDlgMain5", "AnimOnStart", &S::AnimOnStart),
         Flag(P::Main, -1, "SettDlgMain6", "Magnetic", &S::Magnetic),
         Number(P::Main, -1, "SettDlgMain7", "RestoreArtStat", &S::RestoreArtStat),
+        OptionCheck{P::Main, -1, "LyricsClickSeekOpt", nullptr, "LyricsClickSeek", &S::LyricsClickSeek, nullptr, -1,
+                    "Click a line of synced lyrics to seek there"},
         Flag(P::Playlist, -1, "SettDlgPls2", "AllTime", &S::AllTime, "SettDlgPls3"),
         Flag(P::Playlist, -1, "SettDlgPls4", "NameFromTag", &S::NameFromTag, "SettDlgPls5"),
         Number(P::Playlist, -1, "SettDlgPls6", "Checkbox", &S::Checkbox),

@@ -35,6 +35,7 @@ struct OptionCheck {
     bool UserSettings::*flag = nullptr;    // a boolean setting, or
     qint32 UserSettings::*number = nullptr;  // a 0/1 integer setting, or
     int tabIndex = -1;       // a flag of "Tabs"
+    const char* english = nullptr;  // the caption when the language file lacks it
 };
 
 // A colour swatch: where it sits, its label, and the colour it sets.

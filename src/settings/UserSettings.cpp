@@ -205,6 +205,7 @@ void LoadSettings(const SettingsStore& store, const DiscLayout& layout, UserSett
     ReadInt(store, o, "PanelPls", s.PanelPls);
     ReadBool(store, o, "StretchImage", s.StretchImage);
     ReadInt(store, o, "AutoLoadCovers", s.AutoLoadCovers);
+    ReadBool(store, o, "LyricsClickSeek", s.LyricsClickSeek);
 }
 
 bool SaveSettings(SettingsStore& store, const DiscLayout& layout, const UserSettings& s,

@@ -111,6 +111,7 @@ struct UserSettings {
     qint32 PanelPls = 1;
     bool StretchImage = true;
     qint32 AutoLoadCovers = 1;
+    bool LyricsClickSeek = true;   // a click on a line of synced lyrics seeks there
 };
 
 // What SaveSettings needs of the running program besides the settings.

@@ -20,7 +20,8 @@ TEST(FuzzCorpus, EveryReaderTakesItsCorpus) {
                    {"cue", tbfuzz::Cue},
                    {"language", tbfuzz::Language},
                    {"favourites", tbfuzz::Favourites},
-                   {"settings", tbfuzz::Settings}};
+                   {"settings", tbfuzz::Settings},
+                   {"lrc", tbfuzz::Lrc}};
     for (const auto& t : targets) {
         const QDir dir(QStringLiteral(TB_SOURCE_DIR "/tests/fuzz/corpus/") + t.name);
         const QStringList files = dir.entryList(QDir::Files);

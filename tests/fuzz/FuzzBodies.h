@@ -9,6 +9,7 @@
 #include "favourites/Favourites.h"
 #include "favourites/FavouritesFile.h"
 #include "i18n/LanguageTable.h"
+#include "media/LrcReader.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
@@ -106,6 +107,31 @@ inline void Settings(const QByteArray& bytes) {
     tb::SettingsTransaction tx;
     tx.WriteInteger(key, "VolumeLevel", 50);
     if (store.Commit(tx) && store.ReadInteger(key, "VolumeLevel") != 50) __builtin_trap();
+}
+
+// A synced song text: read, followed through its times, written back and
+// read again with the same lines; read once more under small limits.
+inline void Lrc(const QByteArray& bytes) {
+    const tb::LrcText t = tb::ReadLrc(bytes);
+    const tb::LrcFollower follower(t);
+    for (const tb::LrcLine& l : t.Lines) {
+        for (const tb::LrcWord& w : l.Words)
+            if (w.Start < 0 || w.Start > l.Text.size()) __builtin_trap();
+        const tb::LrcFollower::Place p = follower.At(l.TimeMs - t.OffsetMs);
+        if (l.Stamped && (p.Line < 0 || p.LitChars > t.Lines.at(p.Line).Text.size())) __builtin_trap();
+    }
+    for (int i = 0; i < t.Lines.size(); ++i)
+        if (const qint64 at = follower.SeekTarget(i); at >= 0 && follower.At(at).Line < 0) __builtin_trap();
+    if (!t.Cut) {
+        const tb::LrcText again = tb::ReadLrcText(t.ToLrc());
+        if (again.Lines.size() != t.Lines.size()) __builtin_trap();
+    }
+    tb::LrcLimits small;
+    small.MaxLines = 5;
+    small.MaxLineChars = 16;
+    small.MaxReported = 2;
+    const tb::LrcText cut = tb::ReadLrc(bytes, small);
+    if (cut.Lines.size() > 5 || cut.DamagedLineNumbers.size() > 2) __builtin_trap();
 }
 
 }  // namespace tbfuzz

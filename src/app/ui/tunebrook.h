@@ -43,6 +43,7 @@ class PlayerBinding;
 class PlayerPanel;
 class TConfirmForm;
 class TextsTab;
+struct LrcText;
 class TForm2;
 class TForm3;
 class TForm9;
@@ -228,6 +229,7 @@ private:
     QString AskSaveName(SaveKind kind, const QString& title, const QString& proposedName, const QString& filter);
     void BuildTexts();
     void ApplySongTextLook();
+    void SaveLyrics(const LrcText& lyrics, const QString& proposed);
     void SaveTextDocument(const QTextDocument& doc, const QString& title, const QString& proposed);
     // Prints a song text or a performer page; "print to file" proposes
     // `name` in the texts' folder.

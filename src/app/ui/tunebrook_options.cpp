@@ -5,6 +5,7 @@
 #include "app/ui/tunebrook.h"
 
 #include "app/ui/TabCaptions.h"
+#include "controls/kvColor.h"
 
 #include "collection/ui/SongListView.h"
 #include "controls/kvRunningString.h"
@@ -13,8 +14,10 @@
 #include "media/PhotoAlbum.h"
 #include "media/VideoList.h"
 #include "media/ui/FullScreenViewer.h"
+#include "media/ui/LyricsView.h"
 #include "media/ui/PhotosTab.h"
 #include "media/ui/PictureView.h"
+#include "media/ui/TextsTab.h"
 #include "media/ui/VideoTab.h"
 #include "playback/ui/PlayerPanel.h"
 #include "settings/Options.h"
@@ -95,6 +98,8 @@ void TForm1::ApplyColours() {
 void TForm1::ApplyOptions() {
     const UserSettings& s = session_->Settings();
     ApplyColours();  // the lists' looks and the meters' options
+    textsTab_->Lyrics->SetPlayingColour(ColorFromRgbValue(quint32(s.PlayColor)));
+    textsTab_->SetClickSeeks(s.LyricsClickSeek);
     if (s.numerationPls) {
         favourites_->renumber();
         favouritesTab_->View->viewport()->update();

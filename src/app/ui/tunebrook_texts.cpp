@@ -8,11 +8,13 @@
 #include "collection/Collection.h"
 #include "collection/ui/SongListView.h"
 #include "controls/kvColor.h"
+#include "media/LrcReader.h"
 #include "media/PerformerPage.h"
 #include "media/RtfWriter.h"
 #include "media/SongText.h"
 #include "media/ui/PerformerTab.h"
 #include "media/ui/TextView.h"
+#include "media/ui/LyricsView.h"
 #include "media/ui/TextsTab.h"
 #include "playback/PlaybackEngine.h"
 #include "settings/FontPoints.h"
@@ -24,6 +26,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QUrl>
@@ -48,11 +51,45 @@ void TForm1::BuildTexts() {
     connect(collection_.get(), &Collection::MediaRefresh, this, &TForm1::LoadPerformerInfo);
 
     TextsTab* t = textsTab_;
+    // Lyrics inside a song file: the song whose text path it is (the song
+    // playing, else one of the lists shown); a CUE track has none of its own.
+    t->SetSongFileFinder([this](const QString& textPath) -> QString {
+        if (engine_->HasPlayingEntry() && engine_->PlayingEntry().TextPath == textPath)
+            return engine_->PlayingEntry().IsCue ? QString() : engine_->PlayingEntry().Path;
+        const SongLists& lists = collection_->Lists();
+        for (const QList<TPList>* songs : {&lists.ShownSongs(), &lists.Songs})
+            for (const TPList& e : *songs)
+                if (e.TextPath == textPath) return e.IsCue ? QString() : e.Path;
+        return {};
+    });
+    // Synced lyrics follow the playing song; a click on a line moves it.
+    // The position is the stream's heard frame, read without waiting on
+    // the audio thread.
+    const auto follow = [this, t] {
+        const bool playing = engine_->ListPlayMode() && engine_->HasPlayingEntry() && engine_->CurrentStream();
+        t->FollowPlaying(playing ? engine_->PlayingEntry().TextPath : QString(),
+                         playing ? qint64(engine_->ElapsedSeconds() * 1000.0) : -1);
+    };
+    connect(engine_, &PlaybackEngine::TimeChanged, t, follow);
+    connect(engine_, &PlaybackEngine::Seeked, t, follow);
+    connect(engine_, &PlaybackEngine::DisplayChanged, t, follow);
+    connect(t, &TextsTab::TextShown, t, follow);
+    connect(t, &TextsTab::SeekRequested, this, [this](qint64 ms) { engine_->SeekWithinTrack(double(ms) / 1000.0); });
+    connect(t->ClickSeekItem, &QAction::triggered, this, [this, t](bool on) {
+        t->SetClickSeeks(on);
+        session_->Settings().LyricsClickSeek = on;
+        SettingsTransaction tx;
+        tx.WriteBool(session_->Layout().OptionsKey(), QStringLiteral("LyricsClickSeek"), on);
+        CommitSettings(tx);
+    });
     connect(t->SaveItem, &QAction::triggered, this, [this, t] {
-        SaveTextDocument(*t->View->document(), Text("TextsSaveTit"), t->ProposedName());
+        if (t->ShowingSynced())
+            SaveLyrics(t->ShownLyrics(), QFileInfo(t->ProposedName()).completeBaseName());
+        else
+            SaveTextDocument(*t->Document(), Text("TextsSaveTit"), t->ProposedName());
     });
     connect(t->PrintItem, &QAction::triggered, this, [this, t] {
-        PrintText(*t->View->document(), Text("TextsPrintJob"), QFileInfo(t->ProposedName()).completeBaseName());
+        PrintText(*t->Document(), Text("TextsPrintJob"), QFileInfo(t->ProposedName()).completeBaseName());
     });
     connect(t->BackgroundItem, &QAction::triggered, this, [this, t] {
         const QColor c = QColorDialog::getColor(t->View->Background(), this);
@@ -91,6 +128,8 @@ void TForm1::ApplySongTextLook() {
     v->SetTextColour(ColorFromRgbValue(quint32(s.FColorTextSongs)));
     v->SetTextFont(TextViewFont(s.FNameTextSongs, s.FSizeTextSongs, s.FStyleTextSongs, QFontDatabase::families(),
                                 QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
+    textsTab_->Lyrics->SetPlayingColour(ColorFromRgbValue(quint32(s.PlayColor)));
+    textsTab_->SetClickSeeks(s.LyricsClickSeek);
 }
 
 void TForm1::LoadPerformerInfo() {
@@ -143,6 +182,21 @@ void TForm1::SaveTextDocument(const QTextDocument& doc, const QString& title, co
     const QString error = SaveRtfFile(doc, target);
     if (!error.isEmpty())
         ShowMessage(Text("SaveFail") + QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(target), error), true);
+}
+
+void TForm1::SaveLyrics(const LrcText& lyrics, const QString& proposed) {
+    const QString chosen =
+        AskSaveName(SaveKind::Text, Text("TextsSaveTit"), proposed, Text("AllFilesFil") + QStringLiteral(" (*)"));
+    if (chosen.isEmpty()) return;
+    // Synced lyrics are saved as LRC (UTF-8), so ".lrc" is added unless
+    // the name ends in it.
+    const QString target =
+        chosen.endsWith(QLatin1String(".lrc"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".lrc");
+    QSaveFile file(target);
+    const QByteArray bytes = lyrics.ToLrc().toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        ShowMessage(Text("SaveFail") + QStringLiteral("\n%1\n%2").arg(QDir::toNativeSeparators(target), file.errorString()),
+                    true);
 }
 
 void TForm1::PrintText(const QTextDocument& doc, const QString& jobName, const QString& name) {

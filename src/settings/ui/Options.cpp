@@ -229,7 +229,9 @@ void TForm9::ApplyLanguage() {
     for (int i = 0; i < kVideoTabCount; ++i) VideoTabs->setTabText(i, text(kVideoTabKeys[i]));
     const auto& checks = OptionChecks();
     for (int i = 0; i < Checks.size(); ++i) {
-        Checks.at(i)->setText(text(checks[i].caption));
+        Checks.at(i)->setText(checks[i].english ? t.LookUpTextOr(QLatin1String(checks[i].caption),
+                                                                 QString::fromUtf8(checks[i].english))
+                                                : text(checks[i].caption));
         if (notes_.at(i)) notes_.at(i)->setText(text(checks[i].note));
     }
     const auto& colours = OptionColours();
