@@ -53,6 +53,7 @@ if [ "$mode" = deb ]; then
     grep -qx "$f" <<<"$gui_files" || fail "tunebrook lacks $f"
   done
   grep -q 'tunebrook-web\.so$' <<<"$gui_files" || fail "tunebrook lacks its web view module"
+  grep -q 'tunebrook-vis\.so$' <<<"$gui_files" || fail "tunebrook lacks its visualisation module"
   # Nothing in the packages runs ldconfig or any other maintainer script.
   for deb in "$gui" "$cli"; do
     scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'post|pre' || true)
@@ -75,7 +76,8 @@ if [ "$mode" = deb ]; then
   fi
   hardening=(hardening-check --quiet)
   grep -q '^CMAKE_BUILD_TYPE:STRING=Debug$' "$build/CMakeCache.txt" && hardening+=(--nofortify)
-  "${hardening[@]}" "$prefix/bin/tunebrook" "$prefix/bin/tunebrook-disc" "$prefix"/lib/*/tunebrook/tunebrook-web.so ||
+  "${hardening[@]}" "$prefix/bin/tunebrook" "$prefix/bin/tunebrook-disc" "$prefix"/lib/*/tunebrook/tunebrook-web.so \
+    "$prefix"/lib/*/tunebrook/tunebrook-vis.so ||
     fail "hardening-check"
   echo "packages: $(basename "$gui") $(du -h "$gui" | cut -f1), $(basename "$cli") $(du -h "$cli" | cut -f1)"
   echo "tunebrook Depends: $gui_depends"
@@ -105,6 +107,8 @@ done
 for f in "${files[@]}"; do [ -f "$prefix/$f" ] || fail "missing $f"; done
 ls "$prefix"/lib/*/tunebrook/tunebrook-web.so "$prefix"/lib/tunebrook/tunebrook-web.so 2>/dev/null | grep -q . ||
   fail "missing the web view module"
+ls "$prefix"/lib/*/tunebrook/tunebrook-vis.so "$prefix"/lib/tunebrook/tunebrook-vis.so 2>/dev/null | grep -q . ||
+  fail "missing the visualisation module"
 for f in bin/tunebrook bin/tunebrook-disc; do [ -x "$prefix/$f" ] || fail "$f is not executable"; done
 
 # Icons: each PNG has the size its folder names.
