@@ -811,3 +811,6 @@ void PlaybackEngine::SetPerformerMeasure(std::function<int(const QString&)> meas
 void PlaybackEngine::FreeStream() { ReleaseStream(); }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_PlaybackEngine.cpp"
