@@ -105,9 +105,9 @@ for size in 16 22 24 32 48 64 128 256 512; do
   files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
 done
 for f in "${files[@]}"; do [ -f "$prefix/$f" ] || fail "missing $f"; done
-ls "$prefix"/lib/*/tunebrook/tunebrook-web.so "$prefix"/lib/tunebrook/tunebrook-web.so 2>/dev/null | grep -q . ||
+{ ls "$prefix"/lib/*/tunebrook/tunebrook-web.so "$prefix"/lib/tunebrook/tunebrook-web.so 2>/dev/null || true; } | grep -q . ||
   fail "missing the web view module"
-ls "$prefix"/lib/*/tunebrook/tunebrook-vis.so "$prefix"/lib/tunebrook/tunebrook-vis.so 2>/dev/null | grep -q . ||
+{ ls "$prefix"/lib/*/tunebrook/tunebrook-vis.so "$prefix"/lib/tunebrook/tunebrook-vis.so 2>/dev/null || true; } | grep -q . ||
   fail "missing the visualisation module"
 for f in bin/tunebrook bin/tunebrook-disc; do [ -x "$prefix/$f" ] || fail "$f is not executable"; done
 
