@@ -89,3 +89,6 @@ QList<FoundDisc> FindDiscsOnVolumes(const QStringList& roots) {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_DiscVolumes.cpp"

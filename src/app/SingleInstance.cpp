@@ -122,3 +122,6 @@ void SingleInstance::Answer(QLocalSocket* socket) {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_SingleInstance.cpp"

@@ -459,3 +459,6 @@ void Collection::FillRunState(RunState& run) const {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_Collection.cpp"

@@ -110,7 +110,7 @@ public:
     // "TotalTime - hh:mm:ss", or the "TotalTimeDis" text when lengths are off.
     const QString& TotalTimeText() const { return totalTimeText_; }
     // The total-time label under the list: the total, or in clock mode
-    // ("TimeOn" 1, a 100 ms timer running) "CurSysTime - " + the time of day.
+    // ("TimeOn" 1, a timer running once a second) "CurSysTime - " + the time of day.
     bool ClockMode() const;
     void ToggleTimeMode();
     QString StatusText(const QString& timeOfDay) const;

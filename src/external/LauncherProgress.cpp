@@ -53,3 +53,6 @@ void LauncherProgress::Follow() {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_LauncherProgress.cpp"

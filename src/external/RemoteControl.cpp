@@ -168,3 +168,6 @@ void RemoteControl::Tick() {
 void RemoteControl::StopPolling() { timer_.stop(); }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_RemoteControl.cpp"

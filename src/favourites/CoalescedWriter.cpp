@@ -72,3 +72,6 @@ void CoalescedWriter::Supersede() {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_CoalescedWriter.cpp"

@@ -239,3 +239,6 @@ void FavouritesList::FollowPlayingEntry() {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_FavouritesList.cpp"

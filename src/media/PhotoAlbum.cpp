@@ -93,3 +93,6 @@ void PhotoAlbum::DropThumbnails() {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_PhotoAlbum.cpp"

@@ -133,3 +133,6 @@ void PictureLoader::RequestThumbnails(const QStringList& paths) {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_PictureLoader.cpp"

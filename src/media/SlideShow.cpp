@@ -57,3 +57,6 @@ void SlideShow::SetIntervalSeconds(int seconds) {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_SlideShow.cpp"

@@ -279,3 +279,6 @@ void TextLoader::Deliver(const std::shared_ptr<Job>& job, std::unique_ptr<QTextD
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_SongText.cpp"

@@ -271,3 +271,7 @@ void VideoList::ToggleMute() {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_VideoList.cpp"
+#include "moc_VideoPlayer.cpp"

@@ -153,3 +153,6 @@ void Visualisation::PresetFailed(VisRenderer& renderer) {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_Visualisation.cpp"

@@ -240,3 +240,6 @@ bool Equaliser::AfterPresetDeleted() {
 }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_Equaliser.cpp"

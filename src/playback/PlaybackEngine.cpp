@@ -51,6 +51,9 @@ PlaybackEngine::PlaybackEngine(Collection& collection, Equaliser* equaliser, QOb
     savedVolume_ = volume_;
     collection_.SetPlayback(this);
     connect(&collection_, &Collection::IdlePerformerPicked, this, &PlaybackEngine::IdleReset);
+    for (auto changed : {&PlaybackEngine::DisplayChanged, &PlaybackEngine::TimeChanged})
+        connect(this, changed, this, &PlaybackEngine::FollowMusic);
+    connect(this, &PlaybackEngine::TickEnabledChanged, this, &PlaybackEngine::FollowMusic);
 }
 
 PlaybackEngine::~PlaybackEngine() {
@@ -530,6 +533,16 @@ void PlaybackEngine::SetTick(bool on) {
     emit TickEnabledChanged(on);
 }
 
+void PlaybackEngine::FollowMusic() {
+    // The stream's own state: after a pause a new song plays although the
+    // pause flag stays set until the next press of Pause.
+    const int state = tickOn_ && stream_ ? AudioLibrary::ChannelIsActive(stream_) : AudioLibrary::ACTIVE_STOPPED;
+    const bool heard = state == AudioLibrary::ACTIVE_PLAYING || state == AudioLibrary::ACTIVE_STALLED;
+    if (heard == musicHeard_) return;
+    musicHeard_ = heard;
+    emit MusicChanged(heard);
+}
+
 void PlaybackEngine::SetTimerDriven(bool on) {
     timerDriven_ = on;
     if (on && tickOn_) timer_.start();
@@ -810,3 +823,6 @@ void PlaybackEngine::SetPerformerMeasure(std::function<int(const QString&)> meas
 void PlaybackEngine::FreeStream() { ReleaseStream(); }
 
 }  // namespace tb
+
+// Meta-object code beside the class (see src/CMakeLists.txt).
+#include "moc_PlaybackEngine.cpp"

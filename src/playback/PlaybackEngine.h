@@ -137,6 +137,10 @@ public:
     const TPList& PlayingEntry() const { return playing_; }
     bool HasPlayingEntry() const { return hasPlaying_; }
     bool Paused() const { return paused_; }
+    // Music is heard: a song plays (the play tick runs and its stream plays,
+    // or waits for its decoding). False while stopped, paused, or once a list
+    // has played out. MusicChanged tells when this turns.
+    bool MusicHeard() const { return musicHeard_; }
     bool LoopOn() const;
     bool RemainingMode() const;
     int Volume() const { return volume_; }
@@ -221,6 +225,9 @@ signals:
     void ModesChanged();
     // The position was moved by hand (the position bar, a key or a remote).
     void Seeked();
+    // MusicHeard() turned: what runs only for music (meters, visualisation)
+    // starts or stops.
+    void MusicChanged(bool heard);
 
 private:
     // Where the playing entry lies in its stream, in sample frames; end -1:
@@ -270,6 +277,9 @@ private:
     bool FollowStream();
     void Advance();
     void SetTick(bool on);
+    // Follows the stream's state into MusicHeard() after every change the
+    // display hears of (and every tick).
+    void FollowMusic();
     void ReleaseStream();
     void ShowMeters();
     QString PerformerOfPath(const QString& path) const;
@@ -300,6 +310,7 @@ private:
     int playingFavourite_ = -1;
     bool tickOn_ = false;
     bool paused_ = false;
+    bool musicHeard_ = false;
     int volume_ = 100;
     int savedVolume_ = 100;
     bool muteTag_ = false;

@@ -6,6 +6,7 @@
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
 #include "collection/ui/SongListView.h"
+#include "collection/ui/TotalTimeLabel.h"
 #include "controls/kvButton.h"
 #include "controls/kvLed.h"
 #include "controls/kvLevel.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 
 using namespace tb;
@@ -39,6 +41,46 @@ QString SongFile(int i) {
     tags.title = QStringLiteral("Song %1").arg(i + 1);
     tags.artist = i == 2 ? QString::fromLatin1(kWidePerformer) : QStringLiteral("Band");
     return tbtest::MakeTone(QStringLiteral("player_window_%1").arg(i), "mp3", 8.0, 330 + 110 * i, tags);
+}
+
+// Counts the timer events that reach any object of the program while it
+// lives, by the receiver's class (and its parent's).
+class TimerEvents : public QObject {
+public:
+    TimerEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int Total() const {
+        int n = 0;
+        for (int v : byReceiver_) n += v;
+        return n;
+    }
+    QString Report() const {
+        QStringList lines;
+        for (auto it = byReceiver_.begin(); it != byReceiver_.end(); ++it)
+            lines << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
+        return lines.join(QStringLiteral(", "));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Timer) {
+            QString who = QString::fromLatin1(o->metaObject()->className());
+            if (o->parent()) who += QStringLiteral(" in ") + QString::fromLatin1(o->parent()->metaObject()->className());
+            ++byReceiver_[who];
+        }
+        return false;
+    }
+
+private:
+    QMap<QString, int> byReceiver_;
+};
+
+// The timer events of `ms` milliseconds of waiting.
+int WakesWhileWaiting(int ms, QString* report) {
+    TimerEvents events;
+    QTest::qWait(ms);
+    *report = events.Report();
+    return events.Total();
 }
 
 // The middle of a widget's rectangle in the panel, `dy` pixels from its bottom.
@@ -261,6 +303,17 @@ private slots:
         QTest::mouseClick(p->StopButton, Qt::LeftButton);
         QVERIFY(!drawing());
 
+        // Paused, then another song: it plays (the pause flag waits for the
+        // next press of Pause), so the visualisation draws it.
+        QTest::mouseClick(p->PlayButton, Qt::LeftButton);
+        QTest::mouseClick(p->PauseButton, Qt::LeftButton);
+        QVERIFY(!drawing());
+        e.StartPlaying(1);
+        QVERIFY(e.Paused());
+        QVERIFY(drawing());
+        QTest::mouseClick(p->StopButton, Qt::LeftButton);
+        QVERIFY(!drawing());
+
         // The last song, near its end: the list plays out.
         e.StartPlaying(2);
         QVERIFY(drawing());
@@ -268,6 +321,51 @@ private slots:
         e.SeekReleased(7);
         QTRY_VERIFY_WITH_TIMEOUT(!e.TickRunning(), 10000);
         QVERIFY(!drawing());
+    }
+
+    // Stopped, the window wakes for nothing: the meter feed, the
+    // visualisation, the title line and the performer page's buttons all wait
+    // while no music is heard (and the meters keep their last frame). Playing
+    // starts the meter feed again; the list played out, everything waits again.
+    void aStoppedWindowWakesForNothing() {
+        auto w = Open();
+        QVERIFY(w);
+        PlaybackEngine& e = w->Engine();
+        PlayerPanel* p = w->Player();
+        QTest::qWait(300);   // what the start asked for once has come
+        QString report;
+        // Fired at 33 ms or 100 ms, the old timers came 15 to 45 times here.
+        QVERIFY2(WakesWhileWaiting(1500, &report) <= 1, qPrintable(report));
+
+        QTest::mouseClick(p->PlayButton, Qt::LeftButton);
+        QVERIFY(e.MusicHeard());
+        QVERIFY2(WakesWhileWaiting(500, &report) >= 5, qPrintable(report));   // meters and play tick
+        QTest::mouseClick(p->StopButton, Qt::LeftButton);
+        QVERIFY(!e.MusicHeard());
+        QTest::qWait(300);
+        QVERIFY2(WakesWhileWaiting(1500, &report) <= 1, qPrintable(report));
+
+        // The last song, near its end: the list plays out.
+        e.StartPlaying(2);
+        e.SeekPressed();
+        e.SeekReleased(7);
+        QTRY_VERIFY_WITH_TIMEOUT(!e.TickRunning(), 10000);
+        QVERIFY(!e.MusicHeard());
+        QTest::qWait(300);
+        QVERIFY2(WakesWhileWaiting(1500, &report) <= 1, qPrintable(report));
+    }
+
+    // The clock under the song list changes its text every second, and wakes
+    // only for that.
+    void theClockWakesOnceASecond() {
+        auto w = Open({{"TimeOn", 1}});
+        QVERIFY(w);
+        const QString first = w->StatusLine()->text();
+        QVERIFY2(first.contains(QLatin1Char(':')), qPrintable(first));
+        QString report;
+        const int wakes = WakesWhileWaiting(2500, &report);
+        QVERIFY2(wakes >= 1 && wakes <= 4, qPrintable(report));
+        QVERIFY(w->StatusLine()->text() != first);
     }
 
     void randomOrderOfTheLastRunShufflesTheFirstList() {

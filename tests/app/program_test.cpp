@@ -147,7 +147,7 @@ TEST(Program, StartsOnDamagedInput) {
 }
 
 // The video library (with the seventy libraries it brings) is opened by the
-// first video, not at start.
+// first video, not at start; projectM by the first visualisation.
 TEST(Program, TheVideoLibraryWaitsForTheFirstVideo) {
     tbtest::TempDisc disc;
     disc.WriteText("Config.ini", "[Title]\nTitleText=Quiet Disc\n");
@@ -160,6 +160,7 @@ TEST(Program, TheVideoLibraryWaitsForTheFirstVideo) {
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libQt6Widgets"));   // the reading works
     EXPECT_FALSE(mapped.contains("libmpv"));
+    EXPECT_FALSE(mapped.contains("libprojectM"));
     EXPECT_EQ(program.Signal(SIGTERM), 0);
 }
 

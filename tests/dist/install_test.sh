@@ -53,6 +53,7 @@ if [ "$mode" = deb ]; then
     grep -qx "$f" <<<"$gui_files" || fail "tunebrook lacks $f"
   done
   grep -q 'tunebrook-web\.so$' <<<"$gui_files" || fail "tunebrook lacks its web view module"
+  grep -q 'tunebrook-vis\.so$' <<<"$gui_files" || fail "tunebrook lacks its visualisation module"
   # Nothing in the packages runs ldconfig or any other maintainer script.
   for deb in "$gui" "$cli"; do
     scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'post|pre' || true)
@@ -83,7 +84,8 @@ if [ "$mode" = deb ]; then
   fortify=()
   grep -q '^CMAKE_BUILD_TYPE:STRING=Debug$' "$build/CMakeCache.txt" && fortify=(--nofortify)
   "${check[@]}" "${fortify[@]}" "$prefix/bin/tunebrook" || fail "hardening-check tunebrook"
-  "${check[@]}" --nofortify "$prefix/bin/tunebrook-disc" "$prefix"/lib/*/tunebrook/tunebrook-web.so ||
+  "${check[@]}" --nofortify "$prefix/bin/tunebrook-disc" "$prefix"/lib/*/tunebrook/tunebrook-web.so \
+    "$prefix"/lib/*/tunebrook/tunebrook-vis.so ||
     fail "hardening-check"
   echo "packages: $(basename "$gui") $(du -h "$gui" | cut -f1), $(basename "$cli") $(du -h "$cli" | cut -f1)"
   echo "tunebrook Depends: $gui_depends"
@@ -111,8 +113,10 @@ for size in 16 22 24 32 48 64 128 256 512; do
   files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
 done
 for f in "${files[@]}"; do [ -f "$prefix/$f" ] || fail "missing $f"; done
-compgen -G "$prefix/lib/*/tunebrook/tunebrook-web.so" >/dev/null ||
-  compgen -G "$prefix/lib/tunebrook/tunebrook-web.so" >/dev/null || fail "missing the web view module"
+for module in web vis; do
+  compgen -G "$prefix/lib/*/tunebrook/tunebrook-$module.so" >/dev/null ||
+    compgen -G "$prefix/lib/tunebrook/tunebrook-$module.so" >/dev/null || fail "missing the $module module"
+done
 for f in bin/tunebrook bin/tunebrook-disc; do [ -x "$prefix/$f" ] || fail "$f is not executable"; done
 
 # Icons: each PNG has the size its folder names.

@@ -271,8 +271,11 @@ void TForm1::BuildLayout() {
         tabs_->addTab(page, QString());
     }
 
+    // The clock's text changes once a second: its timer wakes just after
+    // each second begins (see UpdateStatusLine).
     clockTimer_ = new QTimer(this);
-    clockTimer_->setInterval(100);
+    clockTimer_->setSingleShot(true);
+    clockTimer_->setTimerType(Qt::PreciseTimer);
     connect(clockTimer_, &QTimer::timeout, this, &TForm1::UpdateStatusLine);
 
     resize(kFullWidth, kDesignedHeight);
@@ -507,13 +510,15 @@ void TForm1::ToggleCompactWidth() {
 }
 
 void TForm1::UpdateStatusLine() {
-    statusLine_->setText(collection_->StatusText(QLocale().toString(QTime::currentTime(), QLocale::LongFormat)));
-    if (collection_->ClockMode() != clockTimer_->isActive()) {
-        if (collection_->ClockMode())
-            clockTimer_->start();
-        else
-            clockTimer_->stop();
-    }
+    const QTime now = QTime::currentTime();
+    statusLine_->setText(collection_->StatusText(QLocale().toString(now, QLocale::LongFormat)));
+    // The clock shows whole seconds: the next change is due when the next
+    // second begins (a few milliseconds later, so that it has begun).
+    constexpr int kPastTheSecondMs = 10;
+    if (collection_->ClockMode())
+        clockTimer_->start(1000 - now.msec() + kPastTheSecondMs);
+    else
+        clockTimer_->stop();
 }
 
 void TForm1::ApplySongListLook() {

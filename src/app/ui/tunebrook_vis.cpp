@@ -17,10 +17,8 @@ QWidget* TForm1::BuildVis(QWidget* parent) {
 
 void TForm1::ConnectVis() {
     // Stopped, paused or the list played out: the panels stop drawing.
-    auto follow = [this] { visTab_->SetMusicPlaying(engine_->IsPlaying() && !engine_->Paused()); };
-    connect(engine_, &PlaybackEngine::DisplayChanged, visTab_, follow);
-    connect(engine_, &PlaybackEngine::MetersShown, visTab_, follow);
-    follow();
+    connect(engine_, &PlaybackEngine::MusicChanged, visTab_, &VisTab::SetMusicPlaying);
+    visTab_->SetMusicPlaying(engine_->MusicHeard());
 }
 
 void TForm1::ScanVisPlugins() {

@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygonF>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -108,10 +107,8 @@ PerformerTab::PerformerTab(const QString& discFolder, QWidget* parent)
 
     connect(BackButton, &QToolButton::clicked, this, &PerformerTab::GoBack);
     connect(ForwardButton, &QToolButton::clicked, this, &PerformerTab::GoForward);
-    buttonTimer_ = new QTimer(this);
-    buttonTimer_->setInterval(100);
-    connect(buttonTimer_, &QTimer::timeout, this, &PerformerTab::UpdateButtons);
-    buttonTimer_->start();
+    // The buttons follow the history whenever it changes (here and at each
+    // navigation), so no timer needs to look at it.
     UpdateButtons();
 }
 
@@ -179,6 +176,7 @@ void PerformerTab::EnsureWeb() {
     WebPaneHooks hooks;
     hooks.Navigating = [this](const QUrl& url) {
         history_.Record(url);
+        UpdateButtons();
         MessageNote->hide();
     };
     hooks.OpenOutside = [this](const QUrl& url) { emit OpenOutside(url); };

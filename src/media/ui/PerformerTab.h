@@ -18,7 +18,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QTimer;
 class QToolButton;
 
 namespace tb {
@@ -91,7 +90,6 @@ private:
     std::unique_ptr<WebPane> web_;
     QWidget* webHolder_ = nullptr;
     QUrl pending_;  // an HTML page waiting for the tab to be shown
-    QTimer* buttonTimer_ = nullptr;
     TextLoader* loader_ = nullptr;
     QString messageText_;    // "%1": the page's message
     QString stoppedTexts_[3];  // by PageStop

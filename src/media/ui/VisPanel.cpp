@@ -2,11 +2,14 @@
 #include "media/ui/VisPanel.h"
 
 #include "media/ui/SharedOpenGL.h"
+#include "media/ui/VisEngine.h"
 
 #include "playback/AudioSystem.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -14,7 +17,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <libprojectM/projectM.hpp>
 
 namespace tb {
 
@@ -26,15 +28,34 @@ std::atomic<int> g_instances{0};
 constexpr int kMaxFeedFrames = 2048;
 constexpr qint64 kMinGapMs = 4;
 
+// projectM is opened with the first effect drawn, not at start: its module
+// (beside the program, where an installation puts it, else where the build
+// put it) links projectM and the libraries that come with it.
+TbCreateVisEngine LoadEngine() {
+    static const TbCreateVisEngine create = [] {
+        const QString bin = QCoreApplication::applicationDirPath();
+        const QStringList places = {bin + QStringLiteral("/tunebrook-vis.so"),
+                                    bin + QStringLiteral("/../" TB_MODULE_DIR "/tunebrook-vis.so"),
+                                    QStringLiteral(TB_VIS_MODULE)};
+        for (const QString& path : places) {
+            if (!QFileInfo::exists(path)) continue;
+            QLibrary lib(path);  // stays loaded for the rest of the run
+            if (auto f = reinterpret_cast<TbCreateVisEngine>(lib.resolve("tb_create_vis_engine"))) return f;
+            qWarning("%s", qPrintable(lib.errorString()));
+        }
+        return TbCreateVisEngine(nullptr);
+    }();
+    return create;
+}
+
 }  // namespace
 
-// projectM with its load failures recorded.
-class VisPanel::Instance : public projectM {
+// One projectM instance drawing the panel's preset.
+class VisPanel::Instance {
 public:
-    explicit Instance(const Settings& settings) : projectM(settings, FLAG_DISABLE_PLAYLIST_LOAD) { ++g_instances; }
-    ~Instance() override { --g_instances; }
-    void presetSwitchFailedEvent(bool, unsigned int, const std::string&) const override { failed = true; }
-    mutable bool failed = false;
+    explicit Instance(VisEngine* engine) : engine(engine) { ++g_instances; }
+    ~Instance() { --g_instances; }
+    const std::unique_ptr<VisEngine> engine;
 };
 
 int VisPanel::Instances() { return g_instances.load(); }
@@ -95,24 +116,14 @@ void VisPanel::initializeGL() {
 }
 
 bool VisPanel::CreateInstance() {
-    projectM::Settings s;
-    s.windowWidth = qMax(1, qRound(width() * devicePixelRatioF()));
-    s.windowHeight = qMax(1, qRound(height() * devicePixelRatioF()));
-    // Textures named by a preset are looked up beside it.
-    s.presetURL = QFileInfo(preset_).absolutePath().toStdString();
-    s.fps = 60;
-    s.smoothPresetDuration = 0;
-    s.presetDuration = 1000000;
-    s.hardcutEnabled = false;
-    s.shuffleEnabled = false;
-    instance_ = std::make_unique<Instance>(s);
-    const std::string path = preset_.toStdString();
-    const unsigned index = instance_->addPresetURL(path, QFileInfo(preset_).completeBaseName().toStdString(),
-                                                   RatingList(TOTAL_RATING_TYPES, 3));
-    instance_->selectPreset(index, true);
-    instance_->setPresetLock(true);
+    const TbCreateVisEngine create = LoadEngine();
+    VisEngine* engine = create ? create(preset_.toUtf8().constData(), qMax(1, qRound(width() * devicePixelRatioF())),
+                                        qMax(1, qRound(height() * devicePixelRatioF())))
+                               : nullptr;
+    if (!engine) return false;
+    instance_ = std::make_unique<Instance>(engine);
     sinceFeed_.start();
-    return !instance_->failed && !instance_->getErrorLoadingCurrentPreset();
+    return !engine->Failed();
 }
 
 void VisPanel::FreeInstance() {
@@ -125,7 +136,7 @@ void VisPanel::FreeInstance() {
 
 void VisPanel::resizeGL(int w, int h) {
     if (instance_)
-        instance_->projectM_resetGL(qMax(1, qRound(w * devicePixelRatioF())), qMax(1, qRound(h * devicePixelRatioF())));
+        instance_->engine->Resize(qMax(1, qRound(w * devicePixelRatioF())), qMax(1, qRound(h * devicePixelRatioF())));
 }
 
 void VisPanel::FeedSound() {
@@ -142,7 +153,7 @@ void VisPanel::FeedSound() {
         std::fill(buffer_.begin(), buffer_.end(), 0.0f);
         got = wanted;
     }
-    instance_->pcm()->addPCMfloat_2ch(buffer_.data(), qMin(got, wanted) * 2);
+    instance_->engine->AddSound(buffer_.data(), qMin(got, wanted));
 }
 
 void VisPanel::paintGL() {
@@ -161,7 +172,7 @@ void VisPanel::paintGL() {
     QElapsedTimer took;
     took.start();
     FeedSound();
-    instance_->renderFrame();
+    instance_->engine->RenderFrame();
     ++frames_;
     // The next frame is asked for after this one, never less than a few
     // milliseconds later: a frame slower than the refresh (software OpenGL,

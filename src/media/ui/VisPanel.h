@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A black drawing panel of the Visualisation tab: an OpenGL widget that owns
-// one projectM instance while it draws an effect.
+// one projectM instance while it draws an effect (projectM itself is opened
+// with the first effect drawn, see VisEngine.h).
 //
 // The instance is made in the panel's GL context once that exists (at the
 // first frame after StartPreset) and is freed with the context, by

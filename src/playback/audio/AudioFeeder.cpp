@@ -22,10 +22,19 @@ void FeederLoop() {
             if (e.feedStop) return;
         }
         bool work = false;
-        for (auto& s : e.playingStreams()) work |= FeedOnce(*s);
+        bool playing = false;
+        for (auto& s : e.playingStreams()) {
+            work |= FeedOnce(*s);
+            playing = playing || s->state == State::Playing;
+        }
         if (!work) {
+            // The output's every call, a new stream, a start and a seek wake
+            // the feeder. While a stream plays or waits it also looks every
+            // 10 ms; while none does (stopped, paused), a waiting program is
+            // not woken for it.
+            const auto nap = playing ? std::chrono::milliseconds(10) : std::chrono::milliseconds(1000);
             std::unique_lock<std::mutex> lock(e.feedMutex);
-            e.feedWake.wait_for(lock, std::chrono::milliseconds(10), [&] { return e.feedStop || e.feedKick; });
+            e.feedWake.wait_for(lock, nap, [&] { return e.feedStop || e.feedKick; });
             e.feedKick = false;
         }
     }

@@ -57,10 +57,16 @@ PlayerBinding::PlayerBinding(PlayerPanel& panel, PlaybackEngine& engine, Collect
     for (TkvMeter* meter : std::initializer_list<TkvMeter*>{p->kvSpectrum1, p->kvLevel1, p->kvLevel2})
         connect(meter, &TkvMeter::OnClick, this, &PlayerBinding::CycleMeterMode);
 
-    // The meter feed runs for the whole run, about 30 times a second.
+    // The meter feed runs about 30 times a second while music is heard. It
+    // feeds nothing at other times (the meters keep their last frame), so
+    // then it does not run at all and nothing wakes the program for it.
     meterTimer_.setInterval(kMeterFeedMs);
     connect(&meterTimer_, &QTimer::timeout, this, &PlayerBinding::FeedMeters);
-    meterTimer_.start();
+    connect(e, &PlaybackEngine::MusicChanged, this, [this](bool heard) {
+        if (heard) meterTimer_.start();
+        else meterTimer_.stop();
+    });
+    if (engine_.MusicHeard()) meterTimer_.start();
 
     panel_.VolumeBar->setValue(engine_.Volume());
     Refresh();

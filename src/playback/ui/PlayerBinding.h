@@ -28,6 +28,8 @@ public:
     void RefreshTime();
     // One tick of the meter feed: the playing stream's spectrum or levels.
     void FeedMeters();
+    // The meter feed's timer runs (only while music is heard).
+    bool MeterFeedRunning() const { return meterTimer_.isActive(); }
     // A click on the meters: the next meter mode (kept in the settings).
     void CycleMeterMode();
 
