@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/VisPanel.h"
 
+#include "media/ui/ProgramModule.h"
 #include "media/ui/SharedOpenGL.h"
 #include "media/ui/VisEngine.h"
 
@@ -32,19 +33,8 @@ constexpr qint64 kMinGapMs = 4;
 // (beside the program, where an installation puts it, else where the build
 // put it) links projectM and the libraries that come with it.
 TbCreateVisEngine LoadEngine() {
-    static const TbCreateVisEngine create = [] {
-        const QString bin = QCoreApplication::applicationDirPath();
-        const QStringList places = {bin + QStringLiteral("/tunebrook-vis.so"),
-                                    bin + QStringLiteral("/../" TB_MODULE_DIR "/tunebrook-vis.so"),
-                                    QStringLiteral(TB_VIS_MODULE)};
-        for (const QString& path : places) {
-            if (!QFileInfo::exists(path)) continue;
-            QLibrary lib(path);  // stays loaded for the rest of the run
-            if (auto f = reinterpret_cast<TbCreateVisEngine>(lib.resolve("tb_create_vis_engine"))) return f;
-            qWarning("%s", qPrintable(lib.errorString()));
-        }
-        return TbCreateVisEngine(nullptr);
-    }();
+    static const TbCreateVisEngine create = reinterpret_cast<TbCreateVisEngine>(
+        ResolveProgramModule(QStringLiteral("tunebrook-vis.so"), QStringLiteral(TB_VIS_MODULE), "tb_create_vis_engine"));
     return create;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/WebPane.h"
 
+#include "media/ui/ProgramModule.h"
 #include "media/ui/SharedOpenGL.h"
 
 #include <QCoreApplication>
@@ -31,17 +32,8 @@ TbCreateWebPane LoadModule() {
         // The browser engine looks for the shared context as it loads.
         EnsureSharedOpenGL();
         AddEngineFlags();
-        const QString bin = QCoreApplication::applicationDirPath();
-        const QStringList places = {bin + QStringLiteral("/tunebrook-web.so"),
-                                    bin + QStringLiteral("/../" TB_MODULE_DIR "/tunebrook-web.so"),
-                                    QStringLiteral(TB_WEB_MODULE)};
-        for (const QString& path : places) {
-            if (!QFileInfo::exists(path)) continue;
-            QLibrary lib(path);  // stays loaded for the rest of the run
-            if (auto f = reinterpret_cast<TbCreateWebPane>(lib.resolve("tb_create_web_pane"))) return f;
-            qWarning("%s", qPrintable(lib.errorString()));
-        }
-        return TbCreateWebPane(nullptr);
+        return reinterpret_cast<TbCreateWebPane>(ResolveProgramModule(
+            QStringLiteral("tunebrook-web.so"), QStringLiteral(TB_WEB_MODULE), "tb_create_web_pane"));
     }();
     return create;
 }

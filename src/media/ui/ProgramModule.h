@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The program's own modules (the web view, the visualisation engine), each
+// opened on first use.
+#include <QFunctionPointer>
+#include <QString>
+
+namespace tb {
+
+// Looks for the module `fileName` beside the program, where an installation
+// puts it, then at `built` (where the build put it), and resolves `symbol`
+// in the first one that loads. The module stays loaded for the rest of the
+// run. Null, with a warning, when none does.
+QFunctionPointer ResolveProgramModule(const QString& fileName, const QString& built, const char* symbol);
+
+}  // namespace tb
