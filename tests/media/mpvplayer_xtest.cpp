@@ -14,6 +14,7 @@
 #include "playback/ui/PlayerPanel.h"
 #include "settings/UserSettings.h"
 
+#include <QScreen>
 #include <QApplication>
 #include <QLabel>
 #include <QProcess>
@@ -139,8 +140,12 @@ private slots:
             const qint64 before = player.Position();
             list.ToggleFullScreen();
             QCOMPARE(tab.FullScreenWindow() != nullptr, on);
-            QCOMPARE(view->window() == &tab, !on);
-            QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+            // The window goes full screen with the video covering it; the
+            // video stays in the same window.
+            QCOMPARE(view->window(), static_cast<QWidget*>(&tab));
+            QCOMPARE(tab.isFullScreen(), on);
+            QCOMPARE(view->geometry() == tab.rect(), on);
+            QVERIFY(QTest::qWaitForWindowExposed(&tab));
             // Long enough for mpv to have replaced or dropped the clip, were
             // it to do so, and for the clip to move on by a second.
             QTRY_VERIFY_WITH_TIMEOUT(player.Position() > before + 1000, 10000);
@@ -151,6 +156,8 @@ private slots:
             QVERIFY(!list.EntryAt(0)->Unplayable);
             QVERIFY(view->HasRenderContext());
             QTRY_VERIFY_WITH_TIMEOUT(LitPoints(view->grabFramebuffer()) > 20, 5000);
+            // What the display shows, not only what the view drew.
+            QTRY_VERIFY_WITH_TIMEOUT(LitPoints(tab.screen()->grabWindow(tab.winId()).toImage()) > 20, 5000);
         }
     }
 

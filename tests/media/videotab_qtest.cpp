@@ -126,11 +126,14 @@ private slots:
         QVERIFY(list_->FullScreen());
         QVERIFY(tab_->FullScreenWindow());
         QCOMPARE(video->window(), tab_->FullScreenWindow());
+        QVERIFY(video->window()->isFullScreen());
+        QCOMPARE(video->geometry(), video->window()->rect());
         QCOMPARE(tab_->FullScreenItem->text(), QStringLiteral("Нормальный размер"));
         QTest::keyClick(video, Qt::Key_Escape);
         QVERIFY(!list_->FullScreen());
         QVERIFY(!tab_->FullScreenWindow());
         QCOMPARE(video->parentWidget(), static_cast<QWidget*>(tab_));
+        QVERIFY(!tab_->window()->isFullScreen());
         QCOMPARE(tab_->FullScreenItem->text(), QStringLiteral("Во весь экран"));
         QTest::keyClick(video, Qt::Key_Escape);  // outside full screen: nothing
         QVERIFY(!list_->FullScreen());

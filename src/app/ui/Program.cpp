@@ -127,11 +127,6 @@ int RunProgram(int argc, char** argv) {
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     StartupMark("main");
-    // Every OpenGL context shares with one made at the start: the video view
-    // keeps its context (and mpv's renderer) when it moves into the
-    // full-screen window, and that window can show what the view draws. Set
-    // later, the view keeps its context but the full-screen window stays black.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     StartupMark("application");
     QApplication::setApplicationName(kAppName);

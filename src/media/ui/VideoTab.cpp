@@ -19,7 +19,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include <tuple>
 
@@ -227,8 +226,8 @@ VideoTab::VideoTab(VideoList& list, QWidget* videoWindow, QWidget* parent)
 VideoTab::~VideoTab() {
     // The video window goes with the tab, wherever it is.
     if (fullScreen_) {
+        fullScreen_->removeEventFilter(this);
         video_->setParent(this);
-        delete fullScreen_;
     }
 }
 
@@ -305,48 +304,50 @@ void VideoTab::ShowVolume() {
 void VideoTab::ShowFullScreen(bool on) {
     FullScreenItem->setText(on ? normalSizeText_ : fullScreenText_);
     if (on && !fullScreen_) {
-        // A window of its own on the screen that shows the main window. The
-        // video window keeps its OpenGL context on the way there and back
-        // (see SharedOpenGL.h): freeing mpv's renderer would drop the picture
-        // of the clip that plays, or end a clip that has nothing else.
-        auto* w = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        w->setPalette(pal);
-        w->setAutoFillBackground(true);
-        auto* layout = new QVBoxLayout(w);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(video_);
-        QScreen* screen = window()->screen();
-        if (screen) {
-            w->setScreen(screen);
-            w->setGeometry(screen->geometry());
-        }
-        w->installEventFilter(this);
+        // The window the tab is in goes full screen and the video window
+        // covers it. The video window stays in the same top-level window:
+        // moved into another one it would need a new OpenGL context, and
+        // freeing mpv's renderer would drop the picture of the clip that
+        // plays, or end a clip that has nothing else.
+        QWidget* w = window();
+        if (w == video_) return;
         fullScreen_ = w;
+        restoreMaximised_ = w->isMaximized();
+        restoreGeometry_ = w->geometry();
+        video_->setParent(w);
+        video_->setGeometry(w->rect());
+        w->installEventFilter(this);
+        // The screen's size is given too: without a window manager (a kiosk
+        // session) nobody else would give it.
+        if (QScreen* screen = w->screen()) w->setGeometry(screen->geometry());
         w->showFullScreen();
-        w->raise();
-        w->activateWindow();
         video_->show();
+        video_->raise();
         video_->setFocus();
     } else if (!on && fullScreen_) {
         QWidget* w = fullScreen_;
         fullScreen_ = nullptr;
         w->removeEventFilter(this);
         video_->setParent(this);
-        w->hide();
-        w->deleteLater();
         resizeEvent(nullptr);
         video_->show();
-        window()->activateWindow();
+        if (restoreMaximised_) {
+            w->showMaximized();
+        } else {
+            w->showNormal();
+            w->setGeometry(restoreGeometry_);
+        }
+        w->activateWindow();
     }
 }
 
 bool VideoTab::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == fullScreen_ && e->type() == QEvent::Close) {
-        // Closed by the desktop: back to normal size.
-        list_.LeaveFullScreen();
-        return true;
+    if (watched == fullScreen_) {
+        // The window follows the screen; the desktop may also take it out of
+        // full screen by itself: then the video goes back to its place.
+        if (e->type() == QEvent::Resize) video_->setGeometry(fullScreen_->rect());
+        if (e->type() == QEvent::WindowStateChange && !fullScreen_->isFullScreen()) list_.LeaveFullScreen();
+        return QWidget::eventFilter(watched, e);
     }
     if (watched != video_) return QWidget::eventFilter(watched, e);
     switch (e->type()) {

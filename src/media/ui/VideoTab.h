@@ -122,7 +122,9 @@ private:
 
     VideoList& list_;
     QWidget* video_;
-    QPointer<QWidget> fullScreen_;
+    QPointer<QWidget> fullScreen_;   // the window the video covers while full screen
+    bool restoreMaximised_ = false;
+    QRect restoreGeometry_;
     QLabel* display_;
     QLabel* buttonBack_;
     QMenu* menu_;
