@@ -26,7 +26,15 @@ QIcon ProgramIcon() {
 }
 
 void ApplyWindowIcon() {
-    QApplication::setWindowIcon(ProgramIcon());
+    // Every size of the icon goes to the display with every window that is
+    // shown, as pixels: the theme's full set (up to 512 pixels, and a scalable
+    // one) took tens of milliseconds per window. Window lists, title bars and
+    // Alt+Tab draw at most 128 pixels; launchers and docks take the larger
+    // ones from the theme through the desktop entry.
+    const QIcon themed = ProgramIcon();
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(themed.pixmap(QSize(size, size)));
+    QApplication::setWindowIcon(icon);
 }
 
 }  // namespace tb
