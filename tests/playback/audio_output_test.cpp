@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <sys/stat.h>
 
 using namespace AudioLibrary;
@@ -423,6 +424,47 @@ TEST(AudioDevice, PlaysOnItsOwnThreadAndEnds) {
     EXPECT_TRUE(Free());
     EXPECT_EQ(ChannelIsActive(h), ACTIVE_STOPPED);
     EXPECT_EQ(StreamCreateFile(path), 0u) << "playing needs an output";
+}
+
+// The threads SDL runs for open sound cards (one per card).
+static int CardThreads() {
+    int n = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudioP")) ++n;
+    }
+    return n;
+}
+
+static bool WaitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) QThread::msleep(10);
+    return done();
+}
+
+// With nothing to play for a second, the sound card is let go (its thread
+// would wake the machine scores of times a second); the next sound opens it
+// again and the song plays on from where it was.
+TEST(AudioDevice, TheCardRestsWhileNothingPlays) {
+    SKIP_WITHOUT_FFMPEG();
+    const QString path = tbtest::MakeTone("rest", "mp3", 3.0, 440);
+    ASSERT_TRUE(Init(DEVICE_DEFAULT, 44100, 0));
+    const Handle h = StreamCreateFile(path);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(ChannelPlay(h));
+    EXPECT_TRUE(WaitUntil([h] { return ChannelGetPosition(h) > 4 * 4410; }, 3000));
+    EXPECT_EQ(CardThreads(), 1);
+    ASSERT_TRUE(ChannelPause(h));
+    const qint64 at = ChannelGetPosition(h);
+    EXPECT_TRUE(WaitUntil([] { return CardThreads() == 0; }, 4000)) << "the card rests";
+    EXPECT_GT(GetOutputRate(), 0) << "the output stays";
+    EXPECT_EQ(ChannelGetPosition(h), at);
+    ASSERT_TRUE(ChannelPlay(h));
+    EXPECT_TRUE(WaitUntil([&] { return ChannelGetPosition(h) > at + 4 * 4410; }, 3000)) << "it plays on";
+    EXPECT_EQ(CardThreads(), 1);
+    EXPECT_TRUE(Free());
+    EXPECT_EQ(CardThreads(), 0);
 }
 
 // A window's output waits for the warm-up or the first song: until then

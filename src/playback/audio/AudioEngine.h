@@ -199,6 +199,11 @@ struct Engine {
     int laterFreq = 44100;
     SDL_AudioDeviceID device = 0;
     int deviceLatency = 0;
+    // The sound card is closed while nothing has played for a while (its
+    // thread would otherwise wake the machine scores of times a second); the
+    // output stays, and the feeder opens the card again for the next sound.
+    std::atomic<bool> deviceResting{false};
+    bool devicePaused = false;   // Pause() holds the whole output
     FileOut file;
     std::atomic<int> fileError{0};   // first failed write of the file output
     std::vector<float> fileMix;     // Render's block, kept between calls
@@ -255,6 +260,10 @@ void StopFeeder();
 // Output (AudioOutput.cpp): opens the device InitLater asked for, if it is
 // still awaited; waits while another thread opens it.
 void OpenAwaitedOutput();
+// Closes the sound card while nothing plays, and opens it again (the feeder
+// thread calls both; neither waits for the other side).
+void RestDevice();
+void WakeDevice();
 
 // Mixer (AudioMixer.cpp): `frames` output frames of every playing stream
 // into `mix` (interleaved stereo), `latency` frames still to be heard after

@@ -5,6 +5,7 @@
 #include "playback/audio/AudioEngine.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace AudioLibrary::internal {
 
@@ -14,8 +15,12 @@ size_t RingTarget(const Stream& s) {
     return size_t(std::max<int64_t>(kMinAhead, int64_t(s.info.rate) * E().bufferMs.load() / 1000));
 }
 
+// How long the sound card stays open with nothing to play.
+constexpr auto kDeviceRest = std::chrono::milliseconds(1000);
+
 void FeederLoop() {
     Engine& e = E();
+    auto lastSound = std::chrono::steady_clock::now();
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(e.feedMutex);
@@ -26,6 +31,13 @@ void FeederLoop() {
         for (auto& s : e.playingStreams()) {
             work |= FeedOnce(*s);
             playing = playing || s->state == State::Playing;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (playing) {
+            lastSound = now;
+            if (e.deviceResting) WakeDevice();
+        } else if (!e.deviceResting && now - lastSound >= kDeviceRest) {
+            RestDevice();
         }
         if (!work) {
             // The output's every call, a new stream, a start and a seek wake

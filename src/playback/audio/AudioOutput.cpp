@@ -101,19 +101,24 @@ void WriteWavHeader(FileOut& f, int rate) {
 
 namespace {
 
-// Opens the sound card; the output lock is held.
-bool OpenDevice(Engine& e, int freq) {
-    const tbaudio::SdlCalls* sdl = tbaudio::Sdl();
-    if (!sdl) return false;
-    SDL_AudioSpec want{}, have{};
+// The sound card's device in SDL's audio driver, started paused; 0 when it
+// cannot be opened.
+SDL_AudioDeviceID OpenCard(const tbaudio::SdlCalls& sdl, int freq, SDL_AudioSpec* have) {
+    SDL_AudioSpec want{};
     want.freq = freq;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = DeviceCallback;
-    auto open = [&]() -> SDL_AudioDeviceID {
-        return sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    };
+    return sdl.SDL_OpenAudioDevice(nullptr, 0, &want, have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
+// Opens the sound card; the output lock is held.
+bool OpenDevice(Engine& e, int freq) {
+    const tbaudio::SdlCalls* sdl = tbaudio::Sdl();
+    if (!sdl) return false;
+    SDL_AudioSpec have{};
+    auto open = [&]() -> SDL_AudioDeviceID { return OpenCard(*sdl, freq, &have); };
     e.dummy = false;
     e.audioInitDirect = false;
     SDL_AudioDeviceID id = 0;
@@ -135,6 +140,8 @@ bool OpenDevice(Engine& e, int freq) {
     const char* driver = sdl->SDL_GetCurrentAudioDriver();
     e.dummy = driver && std::strcmp(driver, "dummy") == 0;
     e.device = id;
+    e.deviceResting = false;
+    e.devicePaused = false;
     e.outRate = have.freq;
     e.deviceLatency = have.samples;
     e.tap.Reset();
@@ -159,6 +166,36 @@ void OpenAwaitedOutput() {
     Engine& e = E();
     std::lock_guard<std::mutex> lock(e.outMutex);
     OpenAwaitedLocked(e);
+}
+
+// Both only try the output lock: Free holds it while it waits for the
+// feeder, and the feeder tries again on its next round.
+void RestDevice() {
+    Engine& e = E();
+    std::unique_lock<std::mutex> lock(e.outMutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    if (e.out != Engine::Out::Device || e.device == 0) return;
+    for (auto& s : e.playingStreams())
+        if (s->state == State::Playing) return;   // started meanwhile
+    tbaudio::Sdl()->SDL_CloseAudioDevice(e.device);   // waits for the callback to return
+    e.device = 0;
+    e.deviceResting = true;
+}
+
+void WakeDevice() {
+    Engine& e = E();
+    std::unique_lock<std::mutex> lock(e.outMutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    if (e.out != Engine::Out::Device || !e.deviceResting) return;
+    const tbaudio::SdlCalls* sdl = tbaudio::Sdl();
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID id = OpenCard(*sdl, e.outRate, &have);
+    if (id == 0) return;   // tried again while the stream waits
+    e.device = id;
+    e.deviceResting = false;
+    e.outRate = have.freq;
+    e.deviceLatency = have.samples;
+    if (!e.devicePaused) sdl->SDL_PauseAudioDevice(id, 0);
 }
 
 }  // namespace internal
@@ -285,7 +322,10 @@ qint64 RenderUntilIdle(double maxSeconds, qint64 stepFrames) {
 bool Start() {
     Engine& e = E();
     std::lock_guard<std::mutex> lock(e.outMutex);
-    if (e.out == Engine::Out::Device) tbaudio::Sdl()->SDL_PauseAudioDevice(e.device, 0);
+    if (e.out == Engine::Out::Device) {
+        e.devicePaused = false;
+        if (e.device) tbaudio::Sdl()->SDL_PauseAudioDevice(e.device, 0);
+    }
     return e.out != Engine::Out::None || e.outLater;   // an awaited device starts as it opens
 }
 
@@ -293,7 +333,10 @@ bool Pause() {
     Engine& e = E();
     std::lock_guard<std::mutex> lock(e.outMutex);
     OpenAwaitedLocked(e);
-    if (e.out == Engine::Out::Device) tbaudio::Sdl()->SDL_PauseAudioDevice(e.device, 1);
+    if (e.out == Engine::Out::Device) {
+        e.devicePaused = true;
+        if (e.device) tbaudio::Sdl()->SDL_PauseAudioDevice(e.device, 1);
+    }
     return e.out != Engine::Out::None;
 }
 
@@ -311,9 +354,10 @@ bool Free() {
     const bool awaited = std::exchange(e.outLater, false);
     if (e.out == Engine::Out::Device) {
         const tbaudio::SdlCalls* sdl = tbaudio::Sdl();
-        sdl->SDL_CloseAudioDevice(e.device);   // waits for the callback to return
+        StopFeeder();   // first: it may be opening or closing the card
+        if (e.device) sdl->SDL_CloseAudioDevice(e.device);   // waits for the callback to return
         e.device = 0;
-        StopFeeder();
+        e.deviceResting = false;
         if (e.audioInitDirect) sdl->SDL_AudioQuit();
         else sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     } else if (e.out == Engine::Out::File && e.file.f) {
