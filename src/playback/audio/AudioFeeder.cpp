@@ -44,9 +44,13 @@ void FeederLoop() {
             // the feeder. While a stream plays or waits it also looks every
             // 10 ms; while none does (stopped, paused), a waiting program is
             // not woken for it.
+            // Once the card rests, nothing is left to look at until woken.
             const auto nap = playing ? std::chrono::milliseconds(10) : std::chrono::milliseconds(1000);
             std::unique_lock<std::mutex> lock(e.feedMutex);
-            e.feedWake.wait_for(lock, nap, [&] { return e.feedStop || e.feedKick; });
+            if (!playing && e.deviceResting)
+                e.feedWake.wait(lock, [&] { return e.feedStop || e.feedKick; });
+            else
+                e.feedWake.wait_for(lock, nap, [&] { return e.feedStop || e.feedKick; });
             e.feedKick = false;
         }
     }
