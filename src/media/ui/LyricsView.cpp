@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace tb {
 
@@ -29,6 +30,10 @@ LyricsView::LyricsView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAutoFillBackground(false);
+    // Every paint fills what it is asked to draw: the view is opaque, so a
+    // scroll step moves what is on screen and draws only the strip
+    // uncovered (a view that is not opaque is drawn whole at every step).
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::CustomContextMenu);
     stepTimer_->setInterval(kStepMs);
     connect(stepTimer_, &QTimer::timeout, this, &LyricsView::ScrollStep);
@@ -131,11 +136,13 @@ void LyricsView::ScrollStep() {
         stepTimer_->stop();
         return;
     }
-    // A third of the way each step, at least a pixel: the next line is
-    // reached in about eight steps (an eighth of a second).
+    // Half the way each step, at least four pixels: the next line is reached
+    // in about five steps (a twelfth of a second). Every step sends the whole
+    // view to the display again, so a long easing tail of one-pixel steps
+    // would cost more than it shows.
     const int distance = target - value;
-    int step = int(std::lround(distance / 3.0));
-    if (step == 0) step = distance > 0 ? 1 : -1;
+    int step = int(std::lround(distance / 2.0));
+    if (std::abs(step) < kMinStep) step = std::clamp(distance, -kMinStep, kMinStep);
     SetValue(value + step);
     if (value + step == target) stepTimer_->stop();
 }

@@ -24,6 +24,7 @@ class LyricsView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     static constexpr int kStepMs = 17;          // one scroll step: under 60 a second
+    static constexpr int kMinStep = 4;          // pixels: the shortest step but the last
     static constexpr int kReturnMs = 3000;      // back to the sung line after a scroll
 
     explicit LyricsView(QWidget* parent = nullptr);
