@@ -4,7 +4,7 @@
 #include "disc/DiscFiles.h"
 #include "app/DiscLayout.h"
 #include "collection/Fields.h"
-#include "playback/audio/AudioLibrary.h"
+#include "playback/AudioSystem.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -66,25 +66,9 @@ constexpr qint64 kBatchNs = 20'000'000;
 
 }  // namespace
 
-namespace {
-
-// A measuring stream's length, held as a single-precision number of seconds,
-// then rounded to ms.
-qint64 LengthMs(AudioLibrary::Handle h) {
-    using namespace AudioLibrary;
-    const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
-    return seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
-}
-
-}  // namespace
-
 qint64 AudioFileMs(const QString& path) {
-    using namespace AudioLibrary;
-    const Handle h = StreamCreateFile(path, STREAM_DECODE | UNICODE_FLAG);
-    if (!h) return -1;
-    const qint64 ms = LengthMs(h);
-    StreamFree(h);
-    return ms;
+    const AudioSystem::MeasuredSong song = AudioSystem::MeasureSongFile(path, true, false);
+    return song.Opened ? song.Ms : -1;
 }
 
 QString DurationText(qint64 ms) { return QStringLiteral(" ") + FormatTime(2, ms); }
@@ -199,14 +183,13 @@ void SongListBuild::State::List() {
 }
 
 void SongListBuild::State::Measure(Task& t) const {
-    using namespace AudioLibrary;
     const auto measure = [this](const QString& path, bool& opened, qint64& ms, QString* title) {
-        const Handle h = StreamCreateFile(path, STREAM_DECODE | UNICODE_FLAG);
-        if (!h) return;
+        const AudioSystem::MeasuredSong song =
+            AudioSystem::MeasureSongFile(path, Options.AllTime, title && Options.NameFromTag);
+        if (!song.Opened) return;
         opened = true;
-        if (Options.AllTime) ms = LengthMs(h);
-        if (title && Options.NameFromTag) *title = ChannelGetTags(h, "%TITL");
-        StreamFree(h);
+        if (Options.AllTime) ms = song.Ms;
+        if (title && Options.NameFromTag) *title = song.Title;
     };
     if (!t.Cue) {
         measure(t.Path, t.Opened, t.Ms, &t.TagTitle);

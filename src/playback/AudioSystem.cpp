@@ -56,6 +56,21 @@ int OutputRate() { return AudioLibrary::GetOutputRate(); }
 
 int HeardFrames(float* stereo, int frames) { return AudioLibrary::GetOutputData(stereo, frames); }
 
+MeasuredSong MeasureSongFile(const QString& path, bool length, bool title) {
+    using namespace AudioLibrary;
+    MeasuredSong song;
+    const Handle h = StreamCreateFile(path, STREAM_DECODE | UNICODE_FLAG);
+    if (!h) return song;
+    song.Opened = true;
+    if (length) {
+        const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
+        song.Ms = seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
+    }
+    if (title) song.Title = ChannelGetTags(h, "%TITL");
+    StreamFree(h);
+    return song;
+}
+
 QString ProbeMediaFile(const QString& path, const char* formats, int probeBytes, int timeoutMs) {
     return AudioLibrary::ProbeMediaFile(path, formats, probeBytes, timeoutMs);
 }

@@ -53,6 +53,17 @@ struct SongFileFacts {
 };
 SongFileFacts ReadSongFile(const QString& path);
 
+// A song file measured for a song list, by the decoder that plays it:
+// whether it opened, its length in ms (held as a single-precision number of
+// seconds, then rounded, as the lists always showed it; -1 when not asked)
+// and, when asked, its title tag.
+struct MeasuredSong {
+    bool Opened = false;
+    qint64 Ms = -1;
+    QString Title;
+};
+MeasuredSong MeasureSongFile(const QString& path, bool length, bool title);
+
 // The lyrics stored inside a song file (ID3v2 SYLT/USLT, Xiph LYRICS,
 // APE Lyrics, MP4 ©lyr): SYLT comes as LRC text with `synced` set, the
 // others as stored. "" when it has none.
