@@ -125,7 +125,10 @@ void Limit(Stream& s, float* st, int frames) {
 // resampling (fewer frames than after it for the usual 44.1 -> 48 kHz).
 void RunEffects(Stream& s, float* stereo, int frames) {
     std::lock_guard<std::mutex> lock(s.fxMutex);
-    if (s.fx.empty()) return;
+    if (s.fx.empty()) {
+        s.limitEnv = 0.0f;   // the limiter starts afresh with the next effects
+        return;
+    }
     PeakingBand* bands[64];
     int n = 0;
     for (auto& fx : s.fx) {
