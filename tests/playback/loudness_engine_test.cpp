@@ -187,7 +187,7 @@ TEST_P(LevellingJoins, EachSongPlaysAtItsOwnGainFromItsFirstFrame) {
     } else {
         first = Plain("wav");
         second = first;
-        first.Path = Constant("lvl-join-a", 1.2, 0.5);
+        first.Path = Constant("lvl-join-a", 1.23, 0.5);   // the join falls inside an output block
         second.Path = Constant("lvl-join-b", 1.5, 0.5);
         const auto m = AudioLibrary::StreamCreateFile(first.Path, AudioLibrary::STREAM_DECODE);
         join = AudioLibrary::ChannelGetLength(m) / 8;
