@@ -48,6 +48,7 @@ void BM_PlayAnAlbum(benchmark::State& state) {
             return;
         }
     const double gainsDb[3] = {-6.4, 2.1, -3.3};
+    qint64 frames = 0;
     for (auto _ : state) {
         AudioLibrary::InitFile(QString());
         std::vector<AudioLibrary::Handle> h;
@@ -66,9 +67,11 @@ void BM_PlayAnAlbum(benchmark::State& state) {
             }
         }
         AudioLibrary::ChannelPlay(h[0]);
-        benchmark::DoNotOptimize(AudioLibrary::RenderUntilIdle(3 * kSongSeconds + 5, 4410));
+        frames = AudioLibrary::RenderUntilIdle(3 * kSongSeconds + 5, 4410);
         AudioLibrary::Free();
     }
+    // What was rendered, to read the time per second of audio by.
+    state.counters["audio_s"] = double(frames) / 44100.0;
 }
 BENCHMARK(BM_PlayAnAlbum)
     ->ArgNames({"levelling", "eq"})
@@ -77,7 +80,7 @@ BENCHMARK(BM_PlayAnAlbum)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(1)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
