@@ -9,7 +9,9 @@
 //   - the feeder thread decodes ahead into each stream's ring buffer and
 //     carries out seeks (with the file output, Render does this itself);
 //   - the output thread (SDL's audio callback, or Render) takes frames from
-//     the rings, runs the effects, keeps the analysis history, applies the
+//     the rings, applies the levelling gain (an atomic target, and a switch
+//     on an exact frame kept beside the ring under its lock), runs the
+//     effects and the limiter, keeps the analysis history, applies the
 //     volume, resamples to the output rate and mixes; when a stream ends it
 //     goes on with the stream prepared after it (AudioHandOver.h).
 #include "playback/audio/AudioHandOver.h"

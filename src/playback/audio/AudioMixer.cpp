@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer: what the output thread does for every block the sound card (or
 // the file output) asks for. Each playing stream's frames are taken from its
-// ring, run through its effects, recorded for the analysis, turned down by
+// ring, scaled by its levelling gain, run through its effects (and the
+// limiter after them), recorded for the analysis, turned down by
 // its volume, resampled to the output rate and added into the block. A stream
 // that runs out hands over to the stream prepared after it within the block.
 #include "playback/audio/AudioEngine.h"
