@@ -31,7 +31,7 @@ function __tunebrook_disc_line
                 case '--performer=*'
                     set performer (string replace -- --performer= '' $t)
                     continue
-                case --album --eq --out
+                case --album --eq --out --loudness
                     set skip 1
                     continue
                 case '-*'
@@ -81,3 +81,4 @@ complete -c tunebrook-disc -n "__fish_seen_subcommand_from $selects" -l no-lengt
 complete -c tunebrook-disc -n "__fish_seen_subcommand_from list check favourites play" -l json -d 'one JSON object instead of text'
 complete -c tunebrook-disc -n "__fish_seen_subcommand_from play" -l eq -x -d 'the ten equaliser sliders'
 complete -c tunebrook-disc -n "__fish_seen_subcommand_from play" -l out -r -F -d 'render into a WAV file'
+complete -c tunebrook-disc -n "__fish_seen_subcommand_from play" -l loudness -x -a 'off track album auto' -d 'loudness levelling'

@@ -6,6 +6,7 @@
 //   tunebrook-disc check DISC [--json]
 //   tunebrook-disc favourites DISC [--performer NAME] [--json]
 //   tunebrook-disc play DISC [list options] [--eq BARS] [--out FILE.wav]
+//                  [--loudness off|track|album|auto]
 //   tunebrook-disc help [COMMAND] | --help | --version
 //
 // The commands read the disc through the same code as the player: the same
@@ -103,6 +104,7 @@ const char* const kMainHelp =
 
 const char* const kPlayHelp =
     "Usage: tunebrook-disc play DISC [list options] [--eq \"15|15|...|\"] [--out FILE.wav]\n"
+    "                          [--loudness off|track|album|auto]\n"
     "\n"
     "Plays the song list that 'list' prints with the player's own rules (unchecked\n"
     "songs passed over, CUE tracks, end of the list) and prints each song as it starts.\n"
@@ -110,6 +112,9 @@ const char* const kPlayHelp =
     "  --eq BARS     the ten equaliser sliders as a bar list (0..30, 15 = flat), switched on\n"
     "  --out FILE    render what would be heard into FILE (WAV, 44.1 kHz, 32-bit float)\n"
     "                as fast as the machine allows instead of playing it\n"
+    "  --loudness M  loudness levelling: off, track (track gain), album (album gain)\n"
+    "                or auto (album gain for an album in order, else track gain);\n"
+    "                default: the player's setting\n"
     "\n"
     "Exits with 5 when FILE cannot be written (a folder that cannot be written, a\n"
     "full disc, a FIFO or a folder named as FILE) or no sound output can be\n"
@@ -1134,6 +1139,16 @@ int Play(const Arguments& parsed) {
             return kWriteFailed;
         }
     }
+    std::optional<LevellingMode> loudness;
+    if (parsed.Has("--loudness")) {
+        static const QStringList kModes{"off", "track", "album", "auto"};
+        const int mode = kModes.indexOf(parsed.Value("--loudness"));
+        if (mode < 0) {
+            Err("--loudness needs off, track, album or auto");
+            return kUsage;
+        }
+        loudness = LevellingMode(mode);
+    }
     Selection sel;
     if (const int rc = Select(parsed, sel); rc != kOk) return rc;
 
@@ -1164,6 +1179,9 @@ int Play(const Arguments& parsed) {
     for (const TPList& e : sel.result.Entries) lists.AppendShown(e);
     PlaybackEngine engine(collection, &eq);
     engine.SetTimerDriven(false);
+    engine.SetLevellingModeOverride(loudness);
+    // The whole-disc list mixes albums, as it does in the window.
+    engine.SetMixedList(parsed.Has("--whole-disc"));
     QObject::connect(&engine, &PlaybackEngine::SongStarted, [&](int row, bool) {
         if (const TPList* e = lists.EntryAt(row)) Out(EntryLine(sel.disc, *e) + '\n');
         std::fflush(stdout);   // as the song starts, also into a pipe
@@ -1233,7 +1251,7 @@ const QList<Command>& Commands() {
         {"list", kListHelp, kSelectValued, kSelectFlags, &List},
         {"check", kCheckHelp, {}, {"--json"}, &Check},
         {"favourites", kFavouritesHelp, {"--performer"}, {"--json"}, &Favourites},
-        {"play", kPlayHelp, kSelectValued + QStringList{"--eq", "--out"}, kSelectFlags, &Play},
+        {"play", kPlayHelp, kSelectValued + QStringList{"--eq", "--out", "--loudness"}, kSelectFlags, &Play},
     };
     return commands;
 }

@@ -544,8 +544,9 @@ void TForm1::ShowTrackInfo() {
 
 void TForm1::ShowTrackInfoFor(const TPList& entry, bool playing) {
     const auto stream = playing ? engine_->CurrentStream() : 0;
-    const auto values = CollectTrackInfo(entry, stream, session_->Layout().MusicPath());
+    auto values = CollectTrackInfo(entry, stream, session_->Layout().MusicPath());
     if (!values) return;  // a file that cannot be opened shows nothing
+    if (stream) values->gain = engine_->GainInfoText();
     trackInfo_->SetValues(*values);
     trackInfo_->open();
 }
