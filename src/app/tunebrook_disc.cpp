@@ -6,18 +6,21 @@
 //   tunebrook-disc check DISC [--json]
 //   tunebrook-disc favourites DISC [--performer NAME] [--json]
 //   tunebrook-disc play DISC [list options] [--eq BARS] [--out FILE.wav]
+//   tunebrook-disc loudness DISC [list options]
 //   tunebrook-disc help [COMMAND] | --help | --version
 //
 // The commands read the disc through the same code as the player: the same
 // folder order, CUE rules, titles, lengths and numbering, and the same
 // favourites file.
 #include "app/Allocator.h"
+#include "app/DiscLoudness.h"
 #include "app/AppInfo.h"
 #include "disc/DiscFiles.h"
 #include "app/Session.h"
 #include "app/UserFiles.h"
 #include "collection/Collection.h"
 #include "playback/Equaliser.h"
+#include "playback/LoudnessLibrary.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/audio/AudioLibrary.h"
 #include "collection/Cue.h"
@@ -53,6 +56,7 @@
 #include <functional>
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +88,7 @@ const char* const kMainHelp =
     "  check       report what the player will not show, or will show wrongly\n"
     "  favourites  print the common or a performer's favourites as the player loads them\n"
     "  play        play a song list through the sound card, or render it into a WAV file\n"
+    "  loudness    print each song's loudness, true peak and ReplayGain gains\n"
     "  help        print the help of a command (the same as COMMAND --help)\n"
     "\n"
     "  --help      print this help\n"
@@ -115,6 +120,23 @@ const char* const kPlayHelp =
     "full disc, a FIFO or a folder named as FILE) or no sound output can be\n"
     "opened. Ctrl+C (SIGINT) or SIGTERM stops it cleanly: FILE keeps what was\n"
     "rendered, and the program ends by that signal.\n";
+
+const char* const kLoudnessHelp =
+    "Usage: tunebrook-disc loudness DISC [list options]\n"
+    "\n"
+    "Prints, for each song of the list that 'list' prints, its integrated loudness\n"
+    "(LUFS), true peak (dBTP), loudness range (LU) and its track and album gains (dB\n"
+    "towards -18 LUFS, ReplayGain 2.0's reference), as the player finds them: from\n"
+    "the ReplayGain or R128 tags, from the REM lines of a CUE sheet, or measured\n"
+    "(EBU R128) where they are missing. The songs of one folder make one album.\n"
+    "Measurements are kept in $XDG_CACHE_HOME/Tunebrook/loudness/ (~/.cache when\n"
+    "unset), shared with the player; the disc is never written. A progress line\n"
+    "goes to standard error when it is a terminal.\n"
+    "\n"
+    "  --json  one JSON object: {\"entries\": [...], \"targetLufs\"}; each entry has\n"
+    "          title, path (as 'list' gives them), integrated, truePeak, range,\n"
+    "          trackGain, albumGain (null when unknown) and source (\"tag\" or\n"
+    "          \"measured\"; null when the song cannot be decoded)\n";
 
 const char* const kListHelp =
     "Usage: tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]\n"
@@ -652,6 +674,11 @@ struct Report {
     }
 };
 
+// Loudness values in tags or a sheet that the player ignores.
+QString LoudnessNote(const QString& what) {
+    return Msg("DiscCheckBadGain", "loudness values that cannot be used, the player ignores them: %1").arg(what);
+}
+
 // Audio types that CUE images come in but the player does not play.
 QString UnplayedType(const QString& name) {
     static const QList<QPair<QString, QString>> kTypes = {
@@ -1041,15 +1068,25 @@ int Check(const Arguments& parsed) {
             if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
                 if (const auto lines = LoadCueLines(folder + f)) AddCuePairs(*lines, f, files, pairs);
         for (const QString& f : files)
-            if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
+            if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) {
                 CheckSheet(disc, folder, f, files, pairs, report);
+                if (const auto lines = LoadCueLines(folder + f))
+                    if (const QString bad = CueLoudnessProblems(*lines); !bad.isEmpty())
+                        report.Note(Relative(disc, folder + f), LoudnessNote(bad), "loudness");
+            }
         const BuildResult r = BuildSongList(options, {AlbumSource{src.Performer, src.Album, false}});
         for (const BuildProblem& p : r.Problems)
             if (p.What == BuildProblem::Unopenable)
                 report.Problem(Relative(disc, p.Path),
                                QStringLiteral("the file cannot be opened (it %1): the player passes over it").arg(p.Why));
         if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
+        QSet<QString> gainsChecked;
         for (const TPList& e : r.Entries) {
+            if (!gainsChecked.contains(e.Path)) {
+                gainsChecked.insert(e.Path);
+                if (const QString bad = LoudnessTagProblems(e.Path); !bad.isEmpty())
+                    report.Note(Relative(disc, e.Path), LoudnessNote(bad), "loudness");
+            }
             const TextFile text = FindSongText(e.TextPath);
             if (text.Type == TextFile::Kind::None) {
                 // Lyrics inside the song file are its text.
@@ -1219,6 +1256,26 @@ int Names(const QStringList& args) {
     return kOk;
 }
 
+// ---- loudness ------------------------------------------------------------------
+
+int Loudness(const Arguments& parsed) {
+    Selection sel;
+    if (const int rc = Select(parsed, sel); rc != kOk) return rc;
+    QList<LoudnessRow> rows;
+    for (const TPList& e : sel.result.Entries)
+        rows.append(LoudnessRow{e.Title, Relative(sel.disc, e.Path), LoudnessLibrary::KeyOf(e)});
+    LoudnessPrinting how;
+    how.json = sel.json;
+    how.progress = ::isatty(STDERR_FILENO) == 1;
+    how.message = [](const char* key, const char* english) { return Msg(key, english); };
+    how.out = [](const QString& text) { Out(text); };
+    how.err = [](const QString& text) {
+        std::fputs(Printable(text).constData(), stderr);
+        std::fflush(stderr);
+    };
+    return PrintLoudness(rows, how);
+}
+
 // ---- the commands ----------------------------------------------------------------
 
 struct Command {
@@ -1234,6 +1291,7 @@ const QList<Command>& Commands() {
         {"check", kCheckHelp, {}, {"--json"}, &Check},
         {"favourites", kFavouritesHelp, {"--performer"}, {"--json"}, &Favourites},
         {"play", kPlayHelp, kSelectValued + QStringList{"--eq", "--out"}, kSelectFlags, &Play},
+        {"loudness", kLoudnessHelp, kSelectValued, kSelectFlags, &Loudness},
     };
     return commands;
 }
