@@ -196,7 +196,8 @@ const char* const kCheckHelp =
     "          \"problemCount\"}; each item has path (relative to DISC), kind and\n"
     "          message; kind is \"config\", \"language\", \"layout\", \"name\",\n"
     "          \"music\" (songs, albums and CUE sheets), \"clip\", \"preset\",\n"
-    "          \"picture\", \"text\", \"page\" or \"help\"\n"
+    "          \"picture\", \"text\", \"page\", \"help\" or \"loudness\" (a note:\n"
+    "          loudness values in tags or a CUE sheet that the player ignores)\n"
     "\n"
     "Exits with 1 when it finds a problem, 0 when the disc is clean (notes alone\n"
     "leave it clean).\n";
