@@ -426,6 +426,7 @@ LyricsClickSeekOpt=Щелчок по строке синхронного тек�
 DiscCheckLrcNotText=синхронный текст песни — не текст (UTF-8, UTF-16 или Windows-1251): плеер его не показывает
 DiscCheckLrcDamaged=строк синхронного текста, которые не читаются: %1 (строка %2): плеер показывает их простым текстом после предыдущей строки
 DiscCheckLrcBeyond=меток времени синхронного текста за концом песни: %1 (%2): эти строки никогда не подсвечиваются
+
 //loudness figures
 DiscLoudnessMeasuring=измерение %1 из %2: %3
 DiscLoudnessTrackGain=трек
