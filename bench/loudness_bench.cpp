@@ -6,6 +6,9 @@
 //                      integrated + range, the same with the true peak (4x
 //                      oversampling, what the player measures), and with the
 //                      sample peak instead: what the true peak costs.
+//   TruePeak           the player's own true peak (TruePeakMeter) on the same
+//                      10 s (noise: the worst case, a peak in every stretch),
+//                      and TruePeakOfSong on a 60 s song.
 //   Decode/<format>    decoding a 60 s song through the audio layer's
 //                      measuring stream, nothing else.
 //   MeasureSong/<fmt>  decoding and measuring it (MeasureSong), as the worker
@@ -67,6 +70,41 @@ BENCHMARK(EbuR128)
     ->Arg(EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_SAMPLE_PEAK)
     ->ArgName("mode")
     ->Unit(benchmark::kMillisecond);
+
+// The player's true peak (TruePeakMeter: oversampling only the stretches
+// that could raise the peak) on the same 10 s, and on a 60 s song decoded.
+void TruePeak(benchmark::State& state) {
+    constexpr int kFrames = 441000;
+    std::vector<float> samples(size_t(kFrames) * 2);
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+    for (float& s : samples) s = d(rng);
+    for (auto _ : state) {
+        tb::TruePeakMeter meter(2, 44100);
+        for (int i = 0; i < kFrames; i += 8192)
+            meter.Add(samples.data() + size_t(i) * 2, size_t(std::min(8192, kFrames - i)));
+        benchmark::DoNotOptimize(meter.Peak());
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(TruePeak)->Unit(benchmark::kMillisecond);
+
+void TruePeakOfSong(benchmark::State& state, const char* format) {
+    const QString path = Song(format);
+    std::vector<float> all, buffer(8192 * 2);
+    const auto h = AudioLibrary::StreamCreateFile(path, AudioLibrary::STREAM_DECODE);
+    for (qint64 got; (got = AudioLibrary::ChannelGetData(h, buffer.data(), quint32(buffer.size() * 4))) > 0;)
+        all.insert(all.end(), buffer.begin(), buffer.begin() + got / 4);
+    AudioLibrary::StreamFree(h);
+    for (auto _ : state) {
+        tb::TruePeakMeter meter(2, 44100);
+        for (size_t i = 0; i < all.size(); i += 16384)
+            meter.Add(all.data() + i, std::min<size_t>(16384, all.size() - i) / 2);
+        benchmark::DoNotOptimize(meter.Peak());
+    }
+    state.SetItemsProcessed(state.iterations() * 60);
+}
+BENCHMARK_CAPTURE(TruePeakOfSong, flac, "flac")->Unit(benchmark::kMillisecond);
 
 void Decode(benchmark::State& state, const char* format) {
     const QString path = Song(format);

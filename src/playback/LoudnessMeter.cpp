@@ -49,6 +49,76 @@ void MapChannels(ebur128_state* st, unsigned channels) {
 
 }  // namespace
 
+TruePeakMeter::TruePeakMeter(unsigned channels, unsigned rate) : channels_(std::max(channels, 1u)) {
+    factor_ = rate < 96000 ? 4 : rate < 192000 ? 2 : 1;
+    if (factor_ == 1) return;
+    constexpr unsigned kTaps = 49;
+    phases_.resize(factor_);
+    for (unsigned j = 0; j < kTaps; ++j) {
+        const double m = double(j) - double(kTaps - 1) / 2.0;
+        double c = 1.0;
+        if (std::fabs(m) > 1e-6) c = std::sin(m * M_PI / factor_) / (m * M_PI / factor_);
+        c *= 0.5 * (1.0 - std::cos(2.0 * M_PI * j / (kTaps - 1)));   // Hann window
+        if (std::fabs(c) <= 1e-6) continue;
+        Phase& p = phases_[j % factor_];
+        p.coeff.push_back(float(c));
+        p.delay.push_back(j / factor_);
+        reach_ = std::max(reach_, j / factor_);
+    }
+    gain_ = 0.0;
+    for (const Phase& p : phases_) {
+        double sum = 0.0;
+        for (float c : p.coeff) sum += std::fabs(c);
+        gain_ = std::max(gain_, sum);
+    }
+    history_.assign(size_t(reach_) * channels_, 0.0f);   // the filter starts from silence
+    line_.assign(reach_ + kStretch, 0.0f);
+    out_.assign(kStretch, 0.0f);
+}
+
+void TruePeakMeter::Add(const float* frames, size_t count) {
+    const size_t ch = channels_;
+    for (size_t start = 0; start < count; start += kStretch) {
+        const size_t n = std::min(kStretch, count - start);
+        const float* in = frames + start * ch;
+        float highest = 0.0f;
+        for (size_t i = 0; i < n * ch; ++i) highest = std::max(highest, std::fabs(in[i]));
+        peak_ = std::max(peak_, double(highest));
+        if (factor_ == 1) continue;
+        // The outputs of this stretch also draw on the history.
+        for (float v : history_) highest = std::max(highest, std::fabs(v));
+        if (double(highest) * gain_ > peak_) Oversample(in, n);
+        // The history moves on: the last `reach_` frames heard.
+        const size_t keep = std::min<size_t>(reach_, n);
+        std::copy(history_.begin() + std::ptrdiff_t(keep * ch), history_.end(), history_.begin());
+        std::copy(in + (n - keep) * ch, in + n * ch, history_.end() - std::ptrdiff_t(keep * ch));
+    }
+}
+
+void TruePeakMeter::Oversample(const float* in, size_t n) {
+    const size_t ch = channels_, h = reach_;
+    float highest = 0.0f;
+    for (size_t c = 0; c < ch; ++c) {
+        // One channel: its history, the stretch, silence up to a whole
+        // stretch (a fixed length the compiler can vectorise).
+        for (size_t i = 0; i < h; ++i) line_[i] = history_[i * ch + c];
+        for (size_t i = 0; i < n; ++i) line_[h + i] = in[i * ch + c];
+        std::fill(line_.begin() + std::ptrdiff_t(h + n), line_.end(), 0.0f);
+        for (const Phase& p : phases_) {
+            if (p.coeff.size() == 1 && p.coeff[0] == 1.0f) continue;   // the samples themselves
+            std::fill(out_.begin(), out_.end(), 0.0f);
+            for (size_t t = 0; t < p.coeff.size(); ++t) {
+                const float k = p.coeff[t];
+                const float* x = line_.data() + h - p.delay[t];
+                float* o = out_.data();
+                for (size_t i = 0; i < kStretch; ++i) o[i] += k * x[i];
+            }
+            for (size_t i = 0; i < n; ++i) highest = std::max(highest, std::fabs(out_[i]));
+        }
+    }
+    peak_ = std::max(peak_, double(highest));
+}
+
 std::optional<SongMeasurement> MeasureSong(const LoudnessKey& key, const StopAsked& stop) {
     Stream s;
     s.h = AudioLibrary::StreamCreateFile(key.path, AudioLibrary::STREAM_DECODE);
@@ -64,9 +134,10 @@ std::optional<SongMeasurement> MeasureSong(const LoudnessKey& key, const StopAsk
 
     SongMeasurement m;
     m.state = std::make_unique<SongMeasurement::State>();
-    m.state->st = ebur128_init(info.chans, info.freq, EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
+    m.state->st = ebur128_init(info.chans, info.freq, EBUR128_MODE_I | EBUR128_MODE_LRA);
     if (!m.state->st) return std::nullopt;
     MapChannels(m.state->st, info.chans);
+    TruePeakMeter truePeak(info.chans, info.freq);
 
     constexpr qint64 kBlockFrames = 8192;
     std::vector<float> buffer(size_t(kBlockFrames) * info.chans);
@@ -79,17 +150,13 @@ std::optional<SongMeasurement> MeasureSong(const LoudnessKey& key, const StopAsk
         const qint64 frames = got / frameBytes;
         if (frames == 0) break;   // the file ended early (damage): what was read counts
         if (ebur128_add_frames_float(m.state->st, buffer.data(), size_t(frames)) != EBUR128_SUCCESS) return std::nullopt;
+        truePeak.Add(buffer.data(), size_t(frames));
         pos += frames;
     }
     m.frames = pos - startFrame;
     double lufs = 0.0;
     if (ebur128_loudness_global(m.state->st, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) m.integratedLufs = lufs;
-    double peak = 0.0;
-    for (unsigned c = 0; c < info.chans; ++c) {
-        double p = 0.0;
-        if (ebur128_true_peak(m.state->st, c, &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
-    }
-    m.truePeak = peak;
+    m.truePeak = truePeak.Peak();
     double range = 0.0;
     if (ebur128_loudness_range(m.state->st, &range) == EBUR128_SUCCESS && std::isfinite(range)) m.rangeLu = range;
     return m;

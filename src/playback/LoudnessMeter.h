@@ -6,6 +6,7 @@
 // nothing here plays.
 #include "playback/Loudness.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,38 @@ public:
 
     struct State;
     std::unique_ptr<State> state;   // kept for the album's measurement
+};
+
+// The true peak (ITU-R BS.1770: the signal oversampled 4x below 96 kHz, 2x
+// below 192 kHz, by the same 49-tap windowed-sinc interpolator libebur128
+// uses), at a fraction of the cost of oversampling everything: a stretch is
+// oversampled only when its sample peak times the interpolator's largest
+// gain could exceed the peak found so far. The result is the same as
+// oversampling everything.
+class TruePeakMeter {
+public:
+    TruePeakMeter(unsigned channels, unsigned rate);
+    // Interleaved frames, in order.
+    void Add(const float* frames, size_t count);
+    // The highest true peak of any channel so far (linear), never below the
+    // sample peak.
+    double Peak() const { return peak_; }
+
+private:
+    void Oversample(const float* frames, size_t count);
+    unsigned channels_;
+    unsigned factor_ = 1;
+    struct Phase {
+        std::vector<float> coeff;
+        std::vector<unsigned> delay;   // in frames
+    };
+    std::vector<Phase> phases_;
+    static constexpr size_t kStretch = 512;   // frames judged (and oversampled) at once
+    unsigned reach_ = 0;               // frames of the past the filter reaches back
+    double gain_ = 1.0;                // the largest sum of |coefficients| of a phase
+    std::vector<float> history_;       // the last reach_ frames, interleaved
+    std::vector<float> line_, out_;    // one channel being oversampled, one phase's output
+    double peak_ = 0.0;
 };
 
 // Whether to give up: asked between blocks of a few thousand frames, so a

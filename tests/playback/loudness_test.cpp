@@ -4,6 +4,7 @@
 #include "AudioFixtures.h"
 #include "TempDisc.h"
 #include "playback/LoudnessLibrary.h"
+#include "playback/LoudnessMeter.h"
 #include "playback/LoudnessTags.h"
 #include "playback/audio/GainTags.h"
 
@@ -18,7 +19,11 @@
 #include <taglib/mp4tag.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <random>
+
+#include <ebur128.h>
 
 #include <gtest/gtest.h>
 
@@ -274,6 +279,51 @@ TEST(LoudnessMeasure, CueTrackOnItsOwnStretchAndAlbumTogether) {
     EXPECT_GT(albumLufs, *f[0].integratedLufs + 4.0);
     EXPECT_LT(albumLufs, *f[1].integratedLufs - 1.0);
     EXPECT_NEAR(*f[0].albumPeak, 0.5, 0.02);
+}
+
+TEST(LoudnessMeasure, TruePeakAsLibebur128FindsIt) {
+    // Signals whose peaks lie between samples (a tone near a quarter of the
+    // rate, a square wave, noise), quiet stretches after loud ones and the
+    // other way round, in blocks of odd sizes.
+    struct Case {
+        const char* name;
+        unsigned channels, rate;
+        std::function<float(size_t frame, unsigned channel)> sample;
+    };
+    std::mt19937 rng(7);
+    std::vector<float> noise(200000);
+    for (float& v : noise) v = std::uniform_real_distribution<float>(-0.9f, 0.9f)(rng);
+    const Case cases[] = {
+        {"quarter-rate tone", 2, 44100,
+         [](size_t n, unsigned c) { return 0.7f * std::sin(float(M_PI) / 2.f * float(n) + 0.785f + 0.3f * float(c)); }},
+        {"square, loud then quiet", 1, 48000,
+         [](size_t n, unsigned) { return ((n / 37) % 2 ? 0.95f : -0.95f) * (n < 60000 ? 1.f : 0.2f); }},
+        {"quiet then loud noise", 2, 96000,
+         [&](size_t n, unsigned c) { return noise[(n * 2 + c) % noise.size()] * (n < 50000 ? 0.1f : 1.f); }},
+        {"six channels of noise", 6, 44100, [&](size_t n, unsigned c) { return noise[(n * 6 + c) % noise.size()]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr size_t kFrames = 100000;
+        std::vector<float> frames(kFrames * c.channels);
+        for (size_t n = 0; n < kFrames; ++n)
+            for (unsigned k = 0; k < c.channels; ++k) frames[n * c.channels + k] = c.sample(n, k);
+        ebur128_state* st = ebur128_init(c.channels, c.rate, EBUR128_MODE_TRUE_PEAK);
+        tb::TruePeakMeter ours(c.channels, c.rate);
+        for (size_t at = 0, step = 1; at < kFrames; at += step, step = step * 7 % 9973 + 1) {
+            const size_t n = std::min(step, kFrames - at);
+            ebur128_add_frames_float(st, frames.data() + at * c.channels, n);
+            ours.Add(frames.data() + at * c.channels, n);
+        }
+        double want = 0.0;
+        for (unsigned k = 0; k < c.channels; ++k) {
+            double p = 0.0;
+            ebur128_true_peak(st, k, &p);
+            want = std::max(want, p);
+        }
+        ebur128_destroy(&st);
+        EXPECT_NEAR(ours.Peak(), want, 1e-5 * want);
+    }
 }
 
 // ---- the worker --------------------------------------------------------------
