@@ -88,7 +88,8 @@ int PrintLoudness(const QList<LoudnessRow>& rows, const LoudnessPrinting& how) {
                                        {"range", Json(f.rangeLu)},
                                        {"trackGain", Json(f.trackGainDb)},
                                        {"albumGain", Json(f.albumGainDb)},
-                                       {"source", f.source == GainSource::None ? QJsonValue() : QJsonValue(sourceName(f.source))}});
+                                       {"source", f.source == GainSource::None ? QJsonValue()
+                                                                               : QJsonValue(sourceName(f.source))}});
         }
         how.out(QString::fromUtf8(QJsonDocument(QJsonObject{{"entries", entries}, {"targetLufs", kTargetLufs}})
                                       .toJson(QJsonDocument::Indented)));

@@ -154,41 +154,69 @@ bool LoudnessLibrary::Process(const QList<LoudnessKey>& order, const QList<Loudn
     }
     albumNeeded = albumNeeded && !album.isEmpty() && !cache_.Album(album);
 
+    // The tracks of one CUE image: the album value is the whole image's,
+    // measured in one pass with the tracks still to measure.
+    bool oneImage = album.size() > 1;
+    for (const LoudnessKey& k : album) oneImage = oneImage && k.path == album.first().path;
+    const auto setBusy = [this](const LoudnessKey* key) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (key) busy_ = *key;
+        busyValid_ = key != nullptr;
+    };
+
     std::map<int, SongMeasurement> measured;
-    bool complete = true;
     for (int i = 0; i < order.size(); ++i) {
         if (stop()) return false;
         if (trackKnown.at(i) && !albumNeeded) continue;
+        if (oneImage && albumNeeded && i > 0) break;   // the rest with the whole image, below
         if (progress && !progress(i, int(order.size()))) return false;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            busy_ = order.at(i);
-            busyValid_ = true;
-        }
+        setBusy(&order.at(i));
         auto m = MeasureSong(order.at(i), stop);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            busyValid_ = false;
-        }
+        setBusy(nullptr);
         if (!m) {
             if (stop()) return false;
-            complete = false;   // undecodable: the album is measured without it
-            continue;
+            continue;   // undecodable: the album is measured without it
         }
         cache_.PutSong(order.at(i), SongFigures{m->integratedLufs, m->truePeak, m->rangeLu});
         if (report && !trackKnown.at(i)) report(order.at(i), Known(order.at(i), album));
         measured.emplace(i, std::move(*m));
     }
-    if (progress) progress(int(order.size()), int(order.size()));
-    if (albumNeeded && !measured.empty()) {
+    std::optional<AlbumFigures> albumFigures;
+    if (oneImage && albumNeeded) {
+        std::vector<LoudnessKey> rest;
+        QList<int> restIndex;
+        for (int i = 1; i < order.size(); ++i)
+            if (!trackKnown.at(i)) {
+                rest.push_back(order.at(i));
+                restIndex << i;
+            }
+        if (progress && order.size() > 1 && !progress(1, int(order.size()))) return false;
+        setBusy(&order.at(order.size() > 1 ? 1 : 0));
+        auto all = MeasureStretches(album.first().path, rest, true, stop);
+        setBusy(nullptr);
+        if (!all) {
+            if (stop()) return false;
+        } else {
+            for (int r = 0; r < restIndex.size(); ++r) {
+                const SongMeasurement& m = all->at(size_t(r));
+                const LoudnessKey& k = order.at(restIndex.at(r));
+                cache_.PutSong(k, SongFigures{m.integratedLufs, m.truePeak, m.rangeLu});
+                if (report) report(k, Known(k, album));
+            }
+            albumFigures = AlbumFigures{all->back().integratedLufs, all->back().truePeak};
+        }
+    } else if (albumNeeded && !measured.empty()) {
         std::vector<const SongMeasurement*> songs;
         double peak = 0.0;
         for (const auto& [i, m] : measured) {
             songs.push_back(&m);
             peak = std::max(peak, m.truePeak);
         }
-        Q_UNUSED(complete);
-        cache_.PutAlbum(album, AlbumFigures{AlbumLoudness(songs), peak});
+        albumFigures = AlbumFigures{AlbumLoudness(songs), peak};
+    }
+    if (progress) progress(int(order.size()), int(order.size()));
+    if (albumFigures) {
+        cache_.PutAlbum(album, *albumFigures);
         if (report)
             for (const LoudnessKey& k : order) report(k, Known(k, album));
     }

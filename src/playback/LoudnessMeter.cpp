@@ -119,47 +119,85 @@ void TruePeakMeter::Oversample(const float* in, size_t n) {
     peak_ = std::max(peak_, double(highest));
 }
 
-std::optional<SongMeasurement> MeasureSong(const LoudnessKey& key, const StopAsked& stop) {
+std::optional<std::vector<SongMeasurement>> MeasureStretches(const QString& path,
+                                                             const std::vector<LoudnessKey>& stretches, bool whole,
+                                                             const StopAsked& stop) {
     Stream s;
-    s.h = AudioLibrary::StreamCreateFile(key.path, AudioLibrary::STREAM_DECODE);
+    s.h = AudioLibrary::StreamCreateFile(path, AudioLibrary::STREAM_DECODE);
     if (!s.h) return std::nullopt;
     AudioLibrary::ChannelInfo info;
     if (!AudioLibrary::ChannelGetInfo(s.h, &info) || info.chans == 0 || info.freq == 0) return std::nullopt;
     const qint64 frameBytes = qint64(info.chans) * 4;
     const qint64 lengthFrames = AudioLibrary::ChannelGetLength(s.h) / frameBytes;
-    const qint64 startFrame = std::clamp<qint64>(key.startMs * qint64(info.freq) / 1000, 0, lengthFrames);
-    const qint64 endFrame =
-        key.endMs < 0 ? lengthFrames : std::clamp<qint64>(key.endMs * qint64(info.freq) / 1000, startFrame, lengthFrames);
-    if (startFrame > 0 && !AudioLibrary::ChannelSetPosition(s.h, startFrame * frameBytes)) return std::nullopt;
 
-    SongMeasurement m;
-    m.state = std::make_unique<SongMeasurement::State>();
-    m.state->st = ebur128_init(info.chans, info.freq, EBUR128_MODE_I | EBUR128_MODE_LRA);
-    if (!m.state->st) return std::nullopt;
-    MapChannels(m.state->st, info.chans);
-    TruePeakMeter truePeak(info.chans, info.freq);
+    // One meter per stretch (frames [start, end)), the whole file last.
+    struct Meter {
+        qint64 start = 0, end = 0;
+        SongMeasurement m;
+        TruePeakMeter truePeak;
+    };
+    std::vector<Meter> meters;
+    qint64 from = lengthFrames, to = 0;
+    const auto addMeter = [&](qint64 start, qint64 end) {
+        Meter meter{start, end, SongMeasurement(), TruePeakMeter(info.chans, info.freq)};
+        meter.m.state = std::make_unique<SongMeasurement::State>();
+        meter.m.state->st = ebur128_init(info.chans, info.freq, EBUR128_MODE_I | EBUR128_MODE_LRA);
+        if (!meter.m.state->st) return false;
+        MapChannels(meter.m.state->st, info.chans);
+        from = std::min(from, start);
+        to = std::max(to, end);
+        meters.push_back(std::move(meter));
+        return true;
+    };
+    for (const LoudnessKey& k : stretches) {
+        const qint64 start = std::clamp<qint64>(k.startMs * qint64(info.freq) / 1000, 0, lengthFrames);
+        const qint64 end = k.endMs < 0 ? lengthFrames
+                                       : std::clamp<qint64>(k.endMs * qint64(info.freq) / 1000, start, lengthFrames);
+        if (!addMeter(start, end)) return std::nullopt;
+    }
+    if (whole && !addMeter(0, lengthFrames)) return std::nullopt;
+    from = std::min(from, to);
+    if (from > 0 && !AudioLibrary::ChannelSetPosition(s.h, from * frameBytes)) return std::nullopt;
 
     constexpr qint64 kBlockFrames = 8192;
     std::vector<float> buffer(size_t(kBlockFrames) * info.chans);
-    qint64 pos = startFrame;
-    while (pos < endFrame) {
+    qint64 pos = from;
+    while (pos < to) {
         if (stop && stop()) return std::nullopt;
-        const qint64 want = std::min(kBlockFrames, endFrame - pos);
+        const qint64 want = std::min(kBlockFrames, to - pos);
         const qint64 got = AudioLibrary::ChannelGetData(s.h, buffer.data(), quint32(want * frameBytes));
         if (got < 0) return std::nullopt;
         const qint64 frames = got / frameBytes;
         if (frames == 0) break;   // the file ended early (damage): what was read counts
-        if (ebur128_add_frames_float(m.state->st, buffer.data(), size_t(frames)) != EBUR128_SUCCESS) return std::nullopt;
-        truePeak.Add(buffer.data(), size_t(frames));
+        for (Meter& meter : meters) {
+            const qint64 a = std::max(pos, meter.start), b = std::min(pos + frames, meter.end);
+            if (a >= b) continue;
+            const float* first = buffer.data() + (a - pos) * info.chans;
+            if (ebur128_add_frames_float(meter.m.state->st, first, size_t(b - a)) != EBUR128_SUCCESS)
+                return std::nullopt;
+            meter.truePeak.Add(first, size_t(b - a));
+            meter.m.frames += b - a;
+        }
         pos += frames;
     }
-    m.frames = pos - startFrame;
-    double lufs = 0.0;
-    if (ebur128_loudness_global(m.state->st, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) m.integratedLufs = lufs;
-    m.truePeak = truePeak.Peak();
-    double range = 0.0;
-    if (ebur128_loudness_range(m.state->st, &range) == EBUR128_SUCCESS && std::isfinite(range)) m.rangeLu = range;
-    return m;
+    std::vector<SongMeasurement> out;
+    for (Meter& meter : meters) {
+        SongMeasurement& m = meter.m;
+        double lufs = 0.0;
+        if (ebur128_loudness_global(m.state->st, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs))
+            m.integratedLufs = lufs;
+        m.truePeak = meter.truePeak.Peak();
+        double range = 0.0;
+        if (ebur128_loudness_range(m.state->st, &range) == EBUR128_SUCCESS && std::isfinite(range)) m.rangeLu = range;
+        out.push_back(std::move(m));
+    }
+    return out;
+}
+
+std::optional<SongMeasurement> MeasureSong(const LoudnessKey& key, const StopAsked& stop) {
+    auto all = MeasureStretches(key.path, {key}, false, stop);
+    if (!all || all->empty()) return std::nullopt;
+    return std::move(all->front());
 }
 
 std::optional<double> AlbumLoudness(const std::vector<const SongMeasurement*>& songs) {

@@ -70,6 +70,14 @@ using StopAsked = std::function<bool()>;
 // Measures `key`. nullopt when the file cannot be decoded or `stop` said so.
 std::optional<SongMeasurement> MeasureSong(const LoudnessKey& key, const StopAsked& stop = {});
 
+// Measures stretches of one file in a single pass (each key's startMs and
+// endMs; their paths are not looked at), and with `whole` the whole file
+// too, returned after them. nullopt when the file cannot be decoded or
+// `stop` said so.
+std::optional<std::vector<SongMeasurement>> MeasureStretches(const QString& path,
+                                                             const std::vector<LoudnessKey>& stretches, bool whole,
+                                                             const StopAsked& stop = {});
+
 // The integrated loudness of songs taken together (their gating blocks in
 // one pool, as one long song); nullopt when silent or none is given.
 std::optional<double> AlbumLoudness(const std::vector<const SongMeasurement*>& songs);

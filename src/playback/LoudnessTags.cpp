@@ -64,12 +64,14 @@ TagGains GainsFromTagText(const tbaudio::GainTagText& t) {
     Take(QStringLiteral("REPLAYGAIN_ALBUM_PEAK"), t.albumPeak, &ParsePeak, g.albumPeak, g.problems);
     if (g.trackGainDb && !t.r128Track.isEmpty()) {
         // ReplayGain wins; the R128 value is still checked.
-        if (!ParseR128Gain(t.r128Track)) g.problems << QStringLiteral("R128_TRACK_GAIN \"%1\" cannot be used").arg(t.r128Track.left(40));
+        if (!ParseR128Gain(t.r128Track))
+            g.problems << QStringLiteral("R128_TRACK_GAIN \"%1\" cannot be used").arg(t.r128Track.left(40));
     } else {
         Take(QStringLiteral("R128_TRACK_GAIN"), t.r128Track, &ParseR128Gain, g.trackGainDb, g.problems);
     }
     if (g.albumGainDb && !t.r128Album.isEmpty()) {
-        if (!ParseR128Gain(t.r128Album)) g.problems << QStringLiteral("R128_ALBUM_GAIN \"%1\" cannot be used").arg(t.r128Album.left(40));
+        if (!ParseR128Gain(t.r128Album))
+            g.problems << QStringLiteral("R128_ALBUM_GAIN \"%1\" cannot be used").arg(t.r128Album.left(40));
     } else {
         Take(QStringLiteral("R128_ALBUM_GAIN"), t.r128Album, &ParseR128Gain, g.albumGainDb, g.problems);
     }

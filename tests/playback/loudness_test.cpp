@@ -258,7 +258,7 @@ TEST(LoudnessCache, HitStaleAndDamaged) {
     EXPECT_EQ(lib.Known(key, {key}).source, GainSource::Measured);
 }
 
-TEST(LoudnessMeasure, CueTrackOnItsOwnStretchAndAlbumTogether) {
+TEST(LoudnessMeasure, CueTrackOnItsOwnStretchAlbumOnTheWholeImage) {
     NEED_FFMPEG();
     tbtest::TempDisc dir;
     // 3 s at -14 dBFS, then 3 s at -6 dBFS: the tracks differ by 8 dB, the
@@ -279,6 +279,16 @@ TEST(LoudnessMeasure, CueTrackOnItsOwnStretchAndAlbumTogether) {
     EXPECT_GT(albumLufs, *f[0].integratedLufs + 4.0);
     EXPECT_LT(albumLufs, *f[1].integratedLufs - 1.0);
     EXPECT_NEAR(*f[0].albumPeak, 0.5, 0.02);
+    // The album of an image is the whole image, measured as one.
+    const auto whole = tb::MeasureSong(LoudnessKey{image});
+    ASSERT_TRUE(whole && whole->integratedLufs);
+    EXPECT_NEAR(albumLufs, *whole->integratedLufs, 1e-9);
+    // Played from its second track, the first is measured as well.
+    LoudnessLibrary again(dir.Folder() + "cache2.json");
+    const auto g = again.MeasureNow({loud, quiet});
+    EXPECT_NEAR(*g[0].integratedLufs, *f[1].integratedLufs, 1e-9);
+    EXPECT_NEAR(*g[1].integratedLufs, *f[0].integratedLufs, 1e-9);
+    EXPECT_NEAR(*g[0].albumGainDb, *f[0].albumGainDb, 1e-9);
 }
 
 TEST(LoudnessMeasure, TruePeakAsLibebur128FindsIt) {
