@@ -383,7 +383,7 @@ TEST(LoudnessWorker, CurrentSongFirstThenTheAlbum) {
 TEST(LoudnessWorker, CancelledOrClosedStopsAtOnce) {
     NEED_FFMPEG();
     tbtest::TempDisc dir;
-    const QString longSong = LoudSine("loud-long", 600.0, 0.3, "wav");
+    const QString longSong = LoudSine("loud-long", 600.0, 0.3);
     const LoudnessKey key{longSong};
     {
         LoudnessLibrary lib(dir.Folder() + "cache.json");
