@@ -442,7 +442,19 @@ LevellingInfoNone=нет данных о громкости
 LevellingInfoAlbum=по альбому
 LevellingInfoTrack=по песне
 LevellingInfoTag=из тегов
-LevellingInfoMeasured=измерено)lng";
+LevellingInfoMeasured=измерено
+
+//loudness figures
+DiscLoudnessMeasuring=измерение %1 из %2: %3
+DiscLoudnessTrackGain=трек
+DiscLoudnessAlbumGain=альбом
+DiscLoudnessSource=источник
+DiscLoudnessSong=песня
+DiscLoudnessFromTag=тег
+DiscLoudnessMeasured=измерено
+DiscLoudnessUnknown=неизвестно
+DiscLoudnessTarget=усиление приводит песни к %1 LUFS
+DiscCheckBadGain=значения громкости, которые нельзя использовать, плеер их пропускает: %1)lng";
 
 QStringList MakeBuiltinLines() {
     QString text = QString::fromUtf8(kBuiltinLanguageText);
