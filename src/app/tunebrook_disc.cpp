@@ -1218,6 +1218,19 @@ int Play(const Arguments& parsed) {
     PlaybackEngine engine(collection, &eq);
     engine.SetTimerDriven(false);
     engine.SetLevellingModeOverride(loudness);
+    // A song's figures come from its tags, its CUE sheet or the cache; what
+    // none of them knows is measured before the song plays (its whole album,
+    // for the album gain), so that the file output is the same every time.
+    auto loudnessLibrary = std::make_unique<LoudnessLibrary>();
+    engine.SetLoudnessLookup([&engine, &loudnessLibrary](const LoudnessKey& key) {
+        const QList<LoudnessKey> album = engine.AlbumKeysOf(key);
+        LoudnessFigures figures = loudnessLibrary->Known(key, album);
+        if (engine.Levelling().mode != LevellingMode::Off && (!figures.trackGainDb || !figures.albumGainDb)) {
+            loudnessLibrary->MeasureNow(album);
+            figures = loudnessLibrary->Known(key, album);
+        }
+        return figures;
+    });
     // The whole-disc list mixes albums, as it does in the window.
     engine.SetMixedList(parsed.Has("--whole-disc"));
     QObject::connect(&engine, &PlaybackEngine::SongStarted, [&](int row, bool) {
@@ -1240,6 +1253,7 @@ int Play(const Arguments& parsed) {
     // The sound card still holds the last block or two of the song.
     if (!haveOut) QThread::msleep(250);
     engine.FreeStream();
+    loudnessLibrary.reset();   // its measuring streams before the audio layer goes
     AudioLibrary::Free();
     if (const int error = AudioLibrary::FileOutputError()) {
         Err(Msg("DiscCannotWrite", "cannot write %1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(error))));

@@ -5,6 +5,7 @@
 #include "collection/Cue.h"
 #include "collection/Fields.h"
 #include "playback/Equaliser.h"
+#include "playback/LoudnessLibrary.h"
 #include "playback/TrackInfo.h"
 
 #include <QDir>
@@ -845,20 +846,21 @@ LevellingSettings PlaybackEngine::Levelling() const {
 
 void PlaybackEngine::SetLevellingModeOverride(std::optional<LevellingMode> mode) { modeOverride_ = mode; }
 
-LoudnessKey PlaybackEngine::KeyOf(const TPList& entry) {
-    LoudnessKey key;
-    key.path = entry.Path;
-    if (!entry.IsCue) return key;
-    // 75 CD frames a second: 40/3 ms each, rounded to the nearest.
-    auto ms = [](qint64 frames) { return (frames * 40 + 1) / 3; };
-    if (entry.CueStartFrames >= 0) {
-        key.startMs = ms(entry.CueStartFrames);
-        key.endMs = entry.CueEndFrames >= 0 ? ms(entry.CueEndFrames) : -1;
-    } else {
-        key.startMs = qint64(std::max(entry.CueStart, 0)) * 1000;
-        key.endMs = entry.CueEnd > entry.CueStart ? qint64(entry.CueEnd) * 1000 : -1;
+LoudnessKey PlaybackEngine::KeyOf(const TPList& entry) { return LoudnessLibrary::KeyOf(entry); }
+
+QList<LoudnessKey> PlaybackEngine::AlbumKeysOf(const LoudnessKey& key) const {
+    const QString folder = QFileInfo(key.path).path();
+    const bool image = key.startMs > 0 || key.endMs >= 0;
+    const QList<TPList>* list = FavouritesPlayMode() && favourites_ ? favourites_ : &lists_.Songs;
+    QList<LoudnessKey> album;
+    for (const TPList& e : *list) {
+        if (e.IsCue != image) continue;
+        if (image ? e.Path != key.path : QFileInfo(e.Path).path() != folder) continue;
+        const LoudnessKey k = KeyOf(e);
+        if (!album.contains(k)) album.append(k);
     }
-    return key;
+    if (!album.contains(key)) album.prepend(key);
+    return album;
 }
 
 bool PlaybackEngine::AlbumInOrder() const {

@@ -206,6 +206,10 @@ public:
     // track its start and end in milliseconds (CD frames rounded to the
     // nearest millisecond; -1: to the end of the file).
     static LoudnessKey KeyOf(const TPList& entry);
+    // The album `key` belongs to, as far as the list that plays holds it:
+    // the keys of its entries from the same folder (for a CUE track, from
+    // the same image), in list order; `key` alone when the list has none.
+    QList<LoudnessKey> AlbumKeysOf(const LoudnessKey& key) const;
     // The song plays as part of an album in its order: the main list of one
     // performer's albums, not in random order (favourites and the whole-disc
     // list mix albums).
