@@ -54,8 +54,8 @@ _tunebrook_disc() {
     local cword=$COMP_CWORD
     local -a words=("${COMP_WORDS[@]}")
     local cur=${words[cword]}
-    local commands='list check favourites play help'
-    local valued='--performer --album --eq --out'
+    local commands='list check favourites play loudness help'
+    local valued='--performer --album --eq --out --loudness'
     local list_options='--performer --album --all-albums --whole-disc --no-tags --no-lengths --json'
     COMPREPLY=()
 
@@ -133,13 +133,17 @@ _tunebrook_disc() {
         --eq)
             return
             ;;
+        --loudness)
+            mapfile -t COMPREPLY < <(compgen -W 'off track album auto' -- "$typed")
+            return
+            ;;
     esac
 
     if [[ $cur == -* && -z $ended ]]; then
         local options
         case $command in
-            list) options="$list_options --help" ;;
-            play) options="$list_options --eq --out --help" ;;
+            list | loudness) options="$list_options --help" ;;
+            play) options="$list_options --eq --out --loudness --help" ;;
             favourites) options='--performer --json --help' ;;
             check) options='--json --help' ;;
             *) return ;;

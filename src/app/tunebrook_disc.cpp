@@ -6,18 +6,22 @@
 //   tunebrook-disc check DISC [--json]
 //   tunebrook-disc favourites DISC [--performer NAME] [--json]
 //   tunebrook-disc play DISC [list options] [--eq BARS] [--out FILE.wav]
+//                  [--loudness off|track|album|auto]
+//   tunebrook-disc loudness DISC [list options]
 //   tunebrook-disc help [COMMAND] | --help | --version
 //
 // The commands read the disc through the same code as the player: the same
 // folder order, CUE rules, titles, lengths and numbering, and the same
 // favourites file.
 #include "app/Allocator.h"
+#include "app/DiscLoudness.h"
 #include "app/AppInfo.h"
 #include "disc/DiscFiles.h"
 #include "app/Session.h"
 #include "app/UserFiles.h"
 #include "collection/Collection.h"
 #include "playback/Equaliser.h"
+#include "playback/LoudnessLibrary.h"
 #include "playback/PlaybackEngine.h"
 #include "playback/audio/AudioLibrary.h"
 #include "collection/Cue.h"
@@ -53,6 +57,7 @@
 #include <functional>
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +89,7 @@ const char* const kMainHelp =
     "  check       report what the player will not show, or will show wrongly\n"
     "  favourites  print the common or a performer's favourites as the player loads them\n"
     "  play        play a song list through the sound card, or render it into a WAV file\n"
+    "  loudness    print each song's loudness, true peak and ReplayGain gains\n"
     "  help        print the help of a command (the same as COMMAND --help)\n"
     "\n"
     "  --help      print this help\n"
@@ -103,6 +109,7 @@ const char* const kMainHelp =
 
 const char* const kPlayHelp =
     "Usage: tunebrook-disc play DISC [list options] [--eq \"15|15|...|\"] [--out FILE.wav]\n"
+    "                          [--loudness off|track|album|auto]\n"
     "\n"
     "Plays the song list that 'list' prints with the player's own rules (unchecked\n"
     "songs passed over, CUE tracks, end of the list) and prints each song as it starts.\n"
@@ -110,11 +117,31 @@ const char* const kPlayHelp =
     "  --eq BARS     the ten equaliser sliders as a bar list (0..30, 15 = flat), switched on\n"
     "  --out FILE    render what would be heard into FILE (WAV, 44.1 kHz, 32-bit float)\n"
     "                as fast as the machine allows instead of playing it\n"
+    "  --loudness M  loudness levelling: off, track (track gain), album (album gain)\n"
+    "                or auto (album gain for an album in order, else track gain);\n"
+    "                default: the player's setting\n"
     "\n"
     "Exits with 5 when FILE cannot be written (a folder that cannot be written, a\n"
     "full disc, a FIFO or a folder named as FILE) or no sound output can be\n"
     "opened. Ctrl+C (SIGINT) or SIGTERM stops it cleanly: FILE keeps what was\n"
     "rendered, and the program ends by that signal.\n";
+
+const char* const kLoudnessHelp =
+    "Usage: tunebrook-disc loudness DISC [list options]\n"
+    "\n"
+    "Prints, for each song of the list that 'list' prints, its integrated loudness\n"
+    "(LUFS), true peak (dBTP), loudness range (LU) and its track and album gains (dB\n"
+    "towards -18 LUFS, ReplayGain 2.0's reference), as the player finds them: from\n"
+    "the ReplayGain or R128 tags, from the REM lines of a CUE sheet, or measured\n"
+    "(EBU R128) where they are missing. The songs of one folder make one album.\n"
+    "Measurements are kept in $XDG_CACHE_HOME/Tunebrook/loudness/ (~/.cache when\n"
+    "unset), shared with the player; the disc is never written. A progress line\n"
+    "goes to standard error when it is a terminal.\n"
+    "\n"
+    "  --json  one JSON object: {\"entries\": [...], \"targetLufs\"}; each entry has\n"
+    "          title, path (as 'list' gives them), integrated, truePeak, range,\n"
+    "          trackGain, albumGain (null when unknown) and source (\"tag\" or\n"
+    "          \"measured\"; null when the song cannot be decoded)\n";
 
 const char* const kListHelp =
     "Usage: tunebrook-disc list DISC [--performer NAME] [--album NAME | --all-albums | --whole-disc]\n"
@@ -174,7 +201,8 @@ const char* const kCheckHelp =
     "          \"problemCount\"}; each item has path (relative to DISC), kind and\n"
     "          message; kind is \"config\", \"language\", \"layout\", \"name\",\n"
     "          \"music\" (songs, albums and CUE sheets), \"clip\", \"preset\",\n"
-    "          \"picture\", \"text\", \"page\" or \"help\"\n"
+    "          \"picture\", \"text\", \"page\", \"help\" or \"loudness\" (a note:\n"
+    "          loudness values in tags or a CUE sheet that the player ignores)\n"
     "\n"
     "Exits with 1 when it finds a problem, 0 when the disc is clean (notes alone\n"
     "leave it clean).\n";
@@ -652,6 +680,11 @@ struct Report {
     }
 };
 
+// Loudness values in tags or a sheet that the player ignores.
+QString LoudnessNote(const QString& what) {
+    return Msg("DiscCheckBadGain", "loudness values that cannot be used, the player ignores them: %1").arg(what);
+}
+
 // Audio types that CUE images come in but the player does not play.
 QString UnplayedType(const QString& name) {
     static const QList<QPair<QString, QString>> kTypes = {
@@ -1041,15 +1074,25 @@ int Check(const Arguments& parsed) {
             if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
                 if (const auto lines = LoadCueLines(folder + f)) AddCuePairs(*lines, f, files, pairs);
         for (const QString& f : files)
-            if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive))
+            if (f.endsWith(QLatin1String(".cue"), Qt::CaseInsensitive)) {
                 CheckSheet(disc, folder, f, files, pairs, report);
+                if (const auto lines = LoadCueLines(folder + f))
+                    if (const QString bad = CueLoudnessProblems(*lines); !bad.isEmpty())
+                        report.Note(Relative(disc, folder + f), LoudnessNote(bad), "loudness");
+            }
         const BuildResult r = BuildSongList(options, {AlbumSource{src.Performer, src.Album, false}});
         for (const BuildProblem& p : r.Problems)
             if (p.What == BuildProblem::Unopenable)
                 report.Problem(Relative(disc, p.Path),
                                QStringLiteral("the file cannot be opened (it %1): the player passes over it").arg(p.Why));
         if (r.Entries.isEmpty()) report.Problem(Relative(disc, folder), "the album has no songs");
+        QSet<QString> gainsChecked;
         for (const TPList& e : r.Entries) {
+            if (!gainsChecked.contains(e.Path)) {
+                gainsChecked.insert(e.Path);
+                if (const QString bad = LoudnessTagProblems(e.Path); !bad.isEmpty())
+                    report.Note(Relative(disc, e.Path), LoudnessNote(bad), "loudness");
+            }
             const TextFile text = FindSongText(e.TextPath);
             if (text.Type == TextFile::Kind::None) {
                 // Lyrics inside the song file are its text.
@@ -1134,6 +1177,16 @@ int Play(const Arguments& parsed) {
             return kWriteFailed;
         }
     }
+    std::optional<LevellingMode> loudness;
+    if (parsed.Has("--loudness")) {
+        static const QStringList kModes{"off", "track", "album", "auto"};
+        const int mode = kModes.indexOf(parsed.Value("--loudness"));
+        if (mode < 0) {
+            Err("--loudness needs off, track, album or auto");
+            return kUsage;
+        }
+        loudness = LevellingMode(mode);
+    }
     Selection sel;
     if (const int rc = Select(parsed, sel); rc != kOk) return rc;
 
@@ -1164,6 +1217,22 @@ int Play(const Arguments& parsed) {
     for (const TPList& e : sel.result.Entries) lists.AppendShown(e);
     PlaybackEngine engine(collection, &eq);
     engine.SetTimerDriven(false);
+    engine.SetLevellingModeOverride(loudness);
+    // A song's figures come from its tags, its CUE sheet or the cache; what
+    // none of them knows is measured before the song plays (its whole album,
+    // for the album gain), so that the file output is the same every time.
+    auto loudnessLibrary = std::make_unique<LoudnessLibrary>();
+    engine.SetLoudnessLookup([&engine, &loudnessLibrary](const LoudnessKey& key) {
+        const QList<LoudnessKey> album = engine.AlbumKeysOf(key);
+        LoudnessFigures figures = loudnessLibrary->Known(key, album);
+        if (engine.Levelling().mode != LevellingMode::Off && (!figures.trackGainDb || !figures.albumGainDb)) {
+            loudnessLibrary->MeasureNow(album);
+            figures = loudnessLibrary->Known(key, album);
+        }
+        return figures;
+    });
+    // The whole-disc list mixes albums, as it does in the window.
+    engine.SetMixedList(parsed.Has("--whole-disc"));
     QObject::connect(&engine, &PlaybackEngine::SongStarted, [&](int row, bool) {
         if (const TPList* e = lists.EntryAt(row)) Out(EntryLine(sel.disc, *e) + '\n');
         std::fflush(stdout);   // as the song starts, also into a pipe
@@ -1184,6 +1253,7 @@ int Play(const Arguments& parsed) {
     // The sound card still holds the last block or two of the song.
     if (!haveOut) QThread::msleep(250);
     engine.FreeStream();
+    loudnessLibrary.reset();   // its measuring streams before the audio layer goes
     AudioLibrary::Free();
     if (const int error = AudioLibrary::FileOutputError()) {
         Err(Msg("DiscCannotWrite", "cannot write %1: %2").arg(outPath, QString::fromLocal8Bit(std::strerror(error))));
@@ -1219,6 +1289,26 @@ int Names(const QStringList& args) {
     return kOk;
 }
 
+// ---- loudness ------------------------------------------------------------------
+
+int Loudness(const Arguments& parsed) {
+    Selection sel;
+    if (const int rc = Select(parsed, sel); rc != kOk) return rc;
+    QList<LoudnessRow> rows;
+    for (const TPList& e : sel.result.Entries)
+        rows.append(LoudnessRow{e.Title, Relative(sel.disc, e.Path), LoudnessLibrary::KeyOf(e)});
+    LoudnessPrinting how;
+    how.json = sel.json;
+    how.progress = ::isatty(STDERR_FILENO) == 1;
+    how.message = [](const char* key, const char* english) { return Msg(key, english); };
+    how.out = [](const QString& text) { Out(text); };
+    how.err = [](const QString& text) {
+        std::fputs(Printable(text).constData(), stderr);
+        std::fflush(stderr);
+    };
+    return PrintLoudness(rows, how);
+}
+
 // ---- the commands ----------------------------------------------------------------
 
 struct Command {
@@ -1233,7 +1323,8 @@ const QList<Command>& Commands() {
         {"list", kListHelp, kSelectValued, kSelectFlags, &List},
         {"check", kCheckHelp, {}, {"--json"}, &Check},
         {"favourites", kFavouritesHelp, {"--performer"}, {"--json"}, &Favourites},
-        {"play", kPlayHelp, kSelectValued + QStringList{"--eq", "--out"}, kSelectFlags, &Play},
+        {"play", kPlayHelp, kSelectValued + QStringList{"--eq", "--out", "--loudness"}, kSelectFlags, &Play},
+        {"loudness", kLoudnessHelp, kSelectValued, kSelectFlags, &Loudness},
     };
     return commands;
 }

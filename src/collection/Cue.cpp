@@ -171,6 +171,18 @@ CueLayout ReadCueLayout(const QStringList& lines, const QString& cueSheet) {
     };
 
     for (const QString& line : lines) {
+        if (const auto rem = ReadCueRem(line)) {
+            const QString& name = rem->first;
+            if (cur < 0 && out.Tracks.isEmpty() && !stopped) {
+                if (name == QLatin1String("REPLAYGAIN_ALBUM_GAIN")) out.AlbumGainRem = rem->second;
+                if (name == QLatin1String("REPLAYGAIN_ALBUM_PEAK")) out.AlbumPeakRem = rem->second;
+            } else if (cur >= 0) {
+                if (name == QLatin1String("REPLAYGAIN_TRACK_GAIN")) out.Tracks[cur].GainRem = rem->second;
+                if (name == QLatin1String("REPLAYGAIN_TRACK_PEAK")) out.Tracks[cur].PeakRem = rem->second;
+            }
+            // The line is read on as before (the keywords of a track count
+            // anywhere in its lines).
+        }
         if (IsCueFileLine(line)) {
             out.Files.append(ReadCueValue(line, kCueFile, false));
             file = int(out.Files.size()) - 1;
@@ -223,6 +235,20 @@ CueLayout ReadCueLayout(const QStringList& lines, const QString& cueSheet) {
     }
     finish();
     return out;
+}
+
+std::optional<QPair<QString, QString>> ReadCueRem(const QString& line) {
+    const QString t = line.trimmed();
+    if (!t.startsWith(QLatin1String("REM"), Qt::CaseInsensitive) || t.size() < 4 || !t.at(3).isSpace())
+        return std::nullopt;
+    const QString rest = t.mid(4).trimmed();
+    const qsizetype blank = rest.indexOf(QRegularExpression(QStringLiteral("\\s")));
+    const QString name = (blank < 0 ? rest : rest.left(blank)).toUpper();
+    if (name.isEmpty()) return std::nullopt;
+    QString value = blank < 0 ? QString() : rest.mid(blank).trimmed();
+    if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+        value = value.mid(1, value.size() - 2).trimmed();
+    return QPair<QString, QString>(name, value);
 }
 
 void SetCueEnds(QList<CueTrack>& tracks, const QList<qint64>& fileMs) {

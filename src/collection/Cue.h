@@ -110,6 +110,9 @@ struct CueTrack {
     // (the last track, or one followed by a track without a start).
     qint64 StartFrames = -1;
     qint64 EndFrames = -1;
+    // "REM REPLAYGAIN_TRACK_GAIN" and "REM REPLAYGAIN_TRACK_PEAK" inside the
+    // track's block, as written ("" when absent).
+    QString GainRem, PeakRem;
 };
 
 // What a sheet holds: its FILE names as written, in order, and its tracks in
@@ -122,8 +125,15 @@ struct CueLayout {
     // Track lines after which no more tracks are read: the number written and
     // the number that was due. Empty when every track line was taken.
     QList<QPair<int, int>> Unfollowed;
+    // "REM REPLAYGAIN_ALBUM_GAIN" and "REM REPLAYGAIN_ALBUM_PEAK" before the
+    // first track, as written ("" when absent).
+    QString AlbumGainRem, AlbumPeakRem;
 };
 CueLayout ReadCueLayout(const QStringList& lines, const QString& cueSheet);
+
+// A "REM NAME value" line: NAME (upper-cased) and the value (unquoted,
+// trimmed); nullopt for any other line.
+std::optional<QPair<QString, QString>> ReadCueRem(const QString& line);
 
 // Sets each track's end: the next track's start when the next track is in
 // the same file, else the end of its file: `fileMs` gives each file's length

@@ -425,7 +425,36 @@ LyricsClickSeek=Переход по щелчку на строке
 LyricsClickSeekOpt=Щелчок по строке синхронного текста переводит песню к ней
 DiscCheckLrcNotText=синхронный текст песни — не текст (UTF-8, UTF-16 или Windows-1251): плеер его не показывает
 DiscCheckLrcDamaged=строк синхронного текста, которые не читаются: %1 (строка %2): плеер показывает их простым текстом после предыдущей строки
-DiscCheckLrcBeyond=меток времени синхронного текста за концом песни: %1 (%2): эти строки никогда не подсвечиваются)lng";
+DiscCheckLrcBeyond=меток времени синхронного текста за концом песни: %1 (%2): эти строки никогда не подсвечиваются
+
+//loudness levelling
+LevellingGroup=Выравнивание громкости
+LevellingMode=Выравнивание:
+LevellingOff=Выключено
+LevellingTrack=По песне
+LevellingAlbum=По альбому
+LevellingAuto=Авто (по альбому, когда альбом играет по порядку)
+LevellingPreamp=Предусиление:
+LevellingNoClip=Не допускать перегрузки (снижать усиление по пику)
+LevellingInfoLabel=Выравнивание
+LevellingInfoOff=выравнивание выключено
+LevellingInfoNone=нет данных о громкости
+LevellingInfoAlbum=по альбому
+LevellingInfoTrack=по песне
+LevellingInfoTag=из тегов
+LevellingInfoMeasured=измерено
+
+//loudness figures
+DiscLoudnessMeasuring=измерение %1 из %2: %3
+DiscLoudnessTrackGain=трек
+DiscLoudnessAlbumGain=альбом
+DiscLoudnessSource=источник
+DiscLoudnessSong=песня
+DiscLoudnessFromTag=тег
+DiscLoudnessMeasured=измерено
+DiscLoudnessUnknown=неизвестно
+DiscLoudnessTarget=усиление приводит песни к %1 LUFS
+DiscCheckBadGain=значения громкости, которые нельзя использовать, плеер их пропускает: %1)lng";
 
 QStringList MakeBuiltinLines() {
     QString text = QString::fromUtf8(kBuiltinLanguageText);

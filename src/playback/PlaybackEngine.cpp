@@ -5,6 +5,8 @@
 #include "collection/Cue.h"
 #include "collection/Fields.h"
 #include "playback/Equaliser.h"
+#include "playback/LoudnessLibrary.h"
+#include "playback/TrackInfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -282,6 +284,10 @@ void PlaybackEngine::StartSong(int row, bool favourites, const TPList& entry, bo
     titleVisible_ = true;
     performerVisible_ = !TitleLayout().Wide;
     volumeLabelVisible_ = false;
+    // A new stream starts at its gain; a stream that goes on (or took over)
+    // has it already and glides only when the figures changed meanwhile.
+    gain_ = DecideGain(entry);
+    ChannelSetGain(h, float(gain_.linear));
     if (!seamless) {
         if (eq_) eq_->ApplyEqualiser(h);
         ChannelPlay(h, false);
@@ -351,6 +357,8 @@ bool PlaybackEngine::Contiguous(const TPList& next) const {
 }
 
 void PlaybackEngine::DropPrepared() {
+    // The next track of the image no longer switches the gain on its start.
+    if (next_.valid && !next_.stream && stream_) AudioLibrary::ChannelSetGainAt(stream_, 1.0f, -1);
     if (next_.stream) {
         if (stream_) AudioLibrary::ChannelSetNext(stream_, 0);
         AudioLibrary::StreamFree(next_.stream);
@@ -375,9 +383,11 @@ void PlaybackEngine::PlanNext() {
     }
     if (Contiguous(want.entry)) {
         // The next track of the image: the stream goes on through the join.
-        if (next_.stream || !SamePlan(next_, want)) DropPrepared();
+        const bool fresh = next_.stream || !SamePlan(next_, want);
+        if (fresh) DropPrepared();
         next_ = want;
         ChannelSetEnd(stream_, -1);
+        if (fresh) ArmContiguousGain();
         return;
     }
     ChannelSetEnd(stream_, endBytes);
@@ -391,6 +401,8 @@ void PlaybackEngine::PlanNext() {
     const Handle h = OpenStream(entry);
     if (!h) return;   // the tick passes over it when the current stream ends
     if (entry.IsCue) ChannelSetPosition(h, StartBytes(h, entry));
+    // It starts at its own gain on its first sample.
+    ChannelSetGain(h, float(DecideGain(entry).linear));
     want.entry = entry;
     want.stream = h;
     next_ = want;
@@ -821,6 +833,78 @@ void PlaybackEngine::SetPerformerMeasure(std::function<int(const QString&)> meas
 }
 
 void PlaybackEngine::FreeStream() { ReleaseStream(); }
+
+// ---- Loudness levelling --------------------------------------------------------------
+
+void PlaybackEngine::SetLoudnessLookup(LoudnessLookup lookup) { lookup_ = std::move(lookup); }
+
+LevellingSettings PlaybackEngine::Levelling() const {
+    LevellingSettings s = session_.Settings().Levelling;
+    if (modeOverride_) s.mode = *modeOverride_;
+    return s;
+}
+
+void PlaybackEngine::SetLevellingModeOverride(std::optional<LevellingMode> mode) { modeOverride_ = mode; }
+
+LoudnessKey PlaybackEngine::KeyOf(const TPList& entry) { return LoudnessLibrary::KeyOf(entry); }
+
+QList<LoudnessKey> PlaybackEngine::AlbumKeysOf(const LoudnessKey& key) const {
+    const QString folder = QFileInfo(key.path).path();
+    const bool image = key.startMs > 0 || key.endMs >= 0;
+    const QList<TPList>* list = FavouritesPlayMode() && favourites_ ? favourites_ : &lists_.Songs;
+    QList<LoudnessKey> album;
+    for (const TPList& e : *list) {
+        if (e.IsCue != image) continue;
+        if (image ? e.Path != key.path : QFileInfo(e.Path).path() != folder) continue;
+        const LoudnessKey k = KeyOf(e);
+        if (!album.contains(k)) album.append(k);
+    }
+    if (!album.contains(key)) album.prepend(key);
+    return album;
+}
+
+bool PlaybackEngine::AlbumInOrder() const {
+    // The whole disc: the performer selector's last item when the list
+    // started playing (the selector may show another performer meanwhile).
+    const QString& playing = collection_.PlayPerformer;
+    const bool wholeDisc =
+        playing.isEmpty() ? collection_.Performers().OnLastItem() : playing == session_.Texts().AllDisk;
+    return !mixedList_ && !wholeDisc && !FavouritesPlayMode() && !lists_.RandomOn;
+}
+
+GainDecision PlaybackEngine::DecideGain(const TPList& entry) const {
+    const LoudnessFigures figures = lookup_ ? lookup_(KeyOf(entry)) : LoudnessFigures{};
+    return ChooseGain(Levelling(), AlbumInOrder(), figures);
+}
+
+void PlaybackEngine::ArmContiguousGain() {
+    if (!stream_ || !next_.valid || next_.stream || seg_.End < 0) return;
+    AudioLibrary::ChannelSetGainAt(stream_, float(DecideGain(next_.entry).linear), seg_.End * frameBytes_);
+}
+
+void PlaybackEngine::LoudnessChanged(const LoudnessKey& key) {
+    using namespace AudioLibrary;
+    if (stream_ && hasPlaying_ && tickOn_ && KeyOf(playing_) == key) {
+        gain_ = DecideGain(playing_);
+        ChannelSetGain(stream_, float(gain_.linear));
+        // When the stream has already passed into the next track of the
+        // image, the switch (armed again, already passed) restores its gain.
+        ArmContiguousGain();
+    }
+    if (next_.valid && KeyOf(next_.entry) == key) {
+        if (next_.stream) ChannelSetGain(next_.stream, float(DecideGain(next_.entry).linear));
+        else ArmContiguousGain();
+    }
+}
+
+void PlaybackEngine::LevellingChanged() {
+    if (hasPlaying_) LoudnessChanged(KeyOf(playing_));
+    if (next_.valid && !(hasPlaying_ && KeyOf(next_.entry) == KeyOf(playing_))) LoudnessChanged(KeyOf(next_.entry));
+}
+
+QString PlaybackEngine::GainInfoText() const {
+    return GainInfoLine(gain_, Levelling().mode, session_.Language().Table());
+}
 
 }  // namespace tb
 

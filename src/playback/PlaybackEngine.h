@@ -25,6 +25,7 @@
 // or a list change in between drop the prepared stream.
 #include "collection/Collection.h"
 #include "collection/SongList.h"
+#include "playback/Loudness.h"
 #include "playback/audio/AudioLibrary.h"
 
 #include <QObject>
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace tb {
 
@@ -185,6 +187,41 @@ public:
     bool HasNextRow() const;
     bool HasPreviousRow() const;
 
+    // ---- Loudness levelling ---------------------------------------------------
+    // What is known of a song's loudness; asked when a song opens (and when
+    // the next one is prepared). Unset: nothing is known (every song at 0 dB).
+    using LoudnessLookup = std::function<LoudnessFigures(const LoudnessKey&)>;
+    void SetLoudnessLookup(LoudnessLookup lookup);
+    // Figures of `key` arrived or changed (a measurement finished): the song
+    // playing glides to its new gain, a prepared one starts at it.
+    void LoudnessChanged(const LoudnessKey& key);
+    // The levelling settings changed (the options dialog): the same for the
+    // song playing and the one prepared.
+    void LevellingChanged();
+    // The settings in use: the user's, unless the command line overrides the
+    // mode (nullopt: the user's mode again).
+    LevellingSettings Levelling() const;
+    void SetLevellingModeOverride(std::optional<LevellingMode> mode);
+    // The key a list entry's figures are kept under: its file, and for a CUE
+    // track its start and end in milliseconds (CD frames rounded to the
+    // nearest millisecond; -1: to the end of the file).
+    static LoudnessKey KeyOf(const TPList& entry);
+    // The album `key` belongs to, as far as the list that plays holds it:
+    // the keys of its entries from the same folder (for a CUE track, from
+    // the same image), in list order; `key` alone when the list has none.
+    QList<LoudnessKey> AlbumKeysOf(const LoudnessKey& key) const;
+    // The song plays as part of an album in its order: the main list of one
+    // performer's albums, not in random order (favourites and the whole-disc
+    // list mix albums).
+    bool AlbumInOrder() const;
+    // The list that plays mixes albums although the selectors do not say so
+    // (a caller that fills the list itself: the command line's whole disc).
+    void SetMixedList(bool mixed) { mixedList_ = mixed; }
+    // The gain the playing song got, and that line of the track information
+    // ("+3.2 dB (album gain, tags)").
+    const GainDecision& AppliedGain() const { return gain_; }
+    QString GainInfoText() const;
+
     // ---- Set-up ----------------------------------------------------------------
     // Run Tick() from the engine's own 100 ms timer while playing (default on).
     void SetTimerDriven(bool on);
@@ -289,6 +326,11 @@ private:
     TPList* SongAt(int row);
     int MeasurePerformer() const;
 
+    // The gain `entry` gets now.
+    GainDecision DecideGain(const TPList& entry) const;
+    // Arms the gain switch of the next track of the image on its first frame.
+    void ArmContiguousGain();
+
     Collection& collection_;
     Session& session_;
     SongLists& lists_;
@@ -325,6 +367,11 @@ private:
     int taskbarValue_ = 0;
     bool taskbarPaused_ = false;
     int thumbPicture_ = 1;
+
+    LoudnessLookup lookup_;
+    std::optional<LevellingMode> modeOverride_;
+    bool mixedList_ = false;
+    GainDecision gain_;
 };
 
 }  // namespace tb

@@ -5,6 +5,7 @@
 #include "collection/Cue.h"
 #include "collection/Fields.h"
 #include "collection/SongList.h"
+#include "i18n/LanguageTable.h"
 
 #include <QFileInfo>
 
@@ -98,6 +99,25 @@ void ApplyCueHeader(const std::optional<QStringList>& sheetLines, const QString&
         if (line.contains(albumTitle)) v.album = CueValue(line, QStringLiteral("TITLE "));
         if (line.contains(firstTrack)) break;
     }
+}
+
+QString GainInfoLine(const GainDecision& gain, LevellingMode mode, const LanguageTable& table) {
+    auto text = [&table](const char* key, const char* english) {
+        return table.LookUpTextOr(QLatin1String(key), QLatin1String(english));
+    };
+    QString why;
+    if (mode == LevellingMode::Off)
+        why = text("LevellingInfoOff", "levelling off");
+    else if (gain.source == GainSource::None)
+        why = text("LevellingInfoNone", "no loudness figures");
+    else
+        why = (gain.album ? text("LevellingInfoAlbum", "album gain") : text("LevellingInfoTrack", "track gain")) +
+              QStringLiteral(", ") +
+              (gain.source == GainSource::Tag ? text("LevellingInfoTag", "from tags")
+                                              : text("LevellingInfoMeasured", "measured"));
+    // -0.04 shows as 0.0, not -0.0.
+    const double db = std::fabs(gain.db) < 0.05 ? 0.0 : gain.db;
+    return QString::asprintf(db == 0.0 ? "%.1f dB" : "%+.1f dB", db) + QStringLiteral(" (") + why + QLatin1Char(')');
 }
 
 TrackFacts ReadTrackFacts(AudioLibrary::Handle stream, const QString& path) {

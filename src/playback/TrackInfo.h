@@ -4,6 +4,7 @@
 // size line, made from what the audio library reports about one song; for a
 // track of a single-file album the descriptive fields come from the header of
 // its CUE sheet.
+#include "playback/Loudness.h"
 #include "playback/audio/AudioLibrary.h"
 
 #include <QLocale>
@@ -14,6 +15,7 @@
 
 namespace tb {
 
+class LanguageTable;
 struct TPList;
 
 // What the audio library and the file system report about a song.
@@ -34,7 +36,14 @@ struct TrackInfoValues {
     QString artist, song, album, year, style, misc;
     // Format values (without their labels).
     QString length, channels, bits, frequency, bitrate, sizeMegabytes, sizeBytes, type;
+    // The playing song's levelling gain and where it came from (GainInfoLine);
+    // "" for a song that does not play.
+    QString gain;
 };
+
+// The gain line: "+3.2 dB (album gain, from tags)", "-1.5 dB (track gain,
+// measured)", "0.0 dB (no loudness figures)", "0.0 dB (levelling off)".
+QString GainInfoLine(const GainDecision& gain, LevellingMode mode, const LanguageTable& table);
 
 // The type rule: "Ogg", "Mp3", "Wav", "Wav PCM" by container type, then the
 // extension (any case, without the dot) "APE", "FLAC", "WMA" overrides.

@@ -3,6 +3,9 @@
 
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tb {
 
 namespace {
@@ -149,6 +152,7 @@ void OptionsState::Show(const SettingsStore& store, const QString& optionsKey, c
     Colours.clear();
     for (const OptionColour& c : OptionColours()) Colours.push_back(s.*c.colour);
     TypeItems = {qBound(0, s.ScrollDirect, 2), qBound(0, s.ScrollDirectVideo, 2)};
+    Levelling = s.Levelling;
 }
 
 void OptionsState::ChooseColour(int index, qint32 colour, UserSettings& s) {
@@ -165,6 +169,8 @@ bool OptionsState::Ok(UserSettings& s, SettingsStore& store, const DiscLayout& l
     // No item chosen keeps the line's interval.
     if (SpeedItems[0] >= 0) s.ScrollSpeed = SpeedOfItem(SpeedItems[0]);
     if (SpeedItems[1] >= 0) s.ScrollSpeedVideo = SpeedOfItem(SpeedItems[1]);
+    s.Levelling = Levelling;
+    s.Levelling.preampDb = std::clamp(Levelling.preampDb, -12.0, 12.0);
 
     SettingsTransaction tx;
     WriteOptions(s, tx, layout);
@@ -187,6 +193,9 @@ void OptionsState::WriteOptions(const UserSettings& s, SettingsTransaction& tx, 
     tx.WriteInteger(options, QStringLiteral("ScrollDirect"), s.ScrollDirect);
     tx.WriteInteger(options, QStringLiteral("ScrollSpeedVideo"), s.ScrollSpeedVideo);
     tx.WriteInteger(options, QStringLiteral("ScrollDirectVideo"), s.ScrollDirectVideo);
+    tx.WriteInteger(options, QStringLiteral("LoudnessMode"), int(s.Levelling.mode));
+    tx.WriteInteger(options, QStringLiteral("LoudnessPreamp"), qint32(std::lround(s.Levelling.preampDb * 10.0)));
+    tx.WriteBool(options, QStringLiteral("LoudnessNoClip"), s.Levelling.preventClipping);
     if (!ColoursTouched) return;
     for (const char* name : kColourOrder) {
         for (const OptionColour& c : OptionColours()) {

@@ -76,6 +76,8 @@ public:
     std::array<int, 2> SpeedItems{-1, -1};
     std::array<int, 2> TypeItems{1, 1};
     bool ColoursTouched = false;
+    // The loudness group: mode, pre-amp, clipping prevention.
+    LevellingSettings Levelling;
 
     // A swatch took a colour: the setting changes at once (the window shows
     // it) and the colours are written with the next OK.

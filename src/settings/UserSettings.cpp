@@ -6,6 +6,7 @@
 #include "settings/FontPoints.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tb {
@@ -206,6 +207,11 @@ void LoadSettings(const SettingsStore& store, const DiscLayout& layout, UserSett
     ReadBool(store, o, "StretchImage", s.StretchImage);
     ReadInt(store, o, "AutoLoadCovers", s.AutoLoadCovers);
     ReadBool(store, o, "LyricsClickSeek", s.LyricsClickSeek);
+    if (const auto v = store.ReadInteger(o, QStringLiteral("LoudnessMode")); v && *v >= 0 && *v <= 3)
+        s.Levelling.mode = LevellingMode(*v);
+    if (const auto v = store.ReadInteger(o, QStringLiteral("LoudnessPreamp")))
+        s.Levelling.preampDb = std::clamp(*v, -120, 120) / 10.0;
+    ReadBool(store, o, "LoudnessNoClip", s.Levelling.preventClipping);
 }
 
 bool SaveSettings(SettingsStore& store, const DiscLayout& layout, const UserSettings& s,
@@ -238,6 +244,9 @@ bool SaveSettings(SettingsStore& store, const DiscLayout& layout, const UserSett
     if (s.LS) str("SkinFile", s.SkinFile);
     str("Tabs", FormatTabsValue(s.Tabs));
     i("TabsBut", s.TabsBut ? 1 : 0);
+    i("LoudnessMode", int(s.Levelling.mode));
+    i("LoudnessPreamp", qint32(std::lround(std::clamp(s.Levelling.preampDb, -12.0, 12.0) * 10.0)));
+    b("LoudnessNoClip", s.Levelling.preventClipping);
 
     QString artPos = run.SelectedPerformer;
     QString albPos = run.SelectedAlbum;

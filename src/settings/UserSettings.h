@@ -5,6 +5,7 @@
 // changed in memory, written back at exit. Values whose controls do not exist
 // yet are still carried, so nothing a user set is lost.
 #include "app/DiscLayout.h"
+#include "playback/Loudness.h"
 
 #include <QString>
 #include <array>
@@ -112,6 +113,9 @@ struct UserSettings {
     bool StretchImage = true;
     qint32 AutoLoadCovers = 1;
     bool LyricsClickSeek = true;   // a click on a line of synced lyrics seeks there
+    // Loudness levelling: LoudnessMode (0 off, 1 track, 2 album, 3 auto),
+    // LoudnessPreamp (tenths of a dB), LoudnessNoClip.
+    LevellingSettings Levelling;
 };
 
 // What SaveSettings needs of the running program besides the settings.

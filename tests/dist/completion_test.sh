@@ -45,13 +45,14 @@ expect() {
 }
 
 quoted_disc=$(printf '%q' "$disc")   # My\ Disc, as typed
-expect "" :: list check favourites play help
+expect "" :: list check favourites play loudness help
 expect pl :: play
 expect --v :: --version
 expect help f :: favourites
 expect check "$quoted_disc" --h :: --help
 expect favourites "$quoted_disc" --j :: --json
 expect list "$quoted_disc" --wh :: --whole-disc
+expect loudness "$quoted_disc" --j :: --json
 expect list "$quoted_disc" --performer "" :: Alpha "Big Band" "O'Brien \"Q\""
 expect list "$quoted_disc" --performer B :: "Big Band"
 expect list "$quoted_disc" --performer 'Big\ B' :: "Big Band"

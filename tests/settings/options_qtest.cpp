@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -697,6 +698,47 @@ private slots:
         QCOMPARE(w->Eq().Value(3), 15);
         QVERIFY(!w->Eq().IsOn());
         QVERIFY(w->EqPanel()->isHidden());
+    }
+
+    void theLoudnessGroupIsStoredAndShownAgain() {
+        tbtest::TempDisc disc;
+        disc.MakeFolder("Sounds/Band/Album");
+        {
+            auto w = Open(disc);
+            TForm9* d = OpenFromMenu(*w);
+            QVERIFY(d);
+            GoTo(d, Player, 1);
+            QVERIFY(d->LoudnessGroup->isVisible());
+            // The defaults: auto, no pre-amp, clipping prevented.
+            QCOMPARE(d->LoudnessMode->currentIndex(), 3);
+            QCOMPARE(d->LoudnessPreamp->value(), 0.0);
+            QVERIFY(d->LoudnessNoClip->isChecked());
+            // Cancel keeps them.
+            d->LoudnessMode->setCurrentIndex(0);
+            QTest::mouseClick(d->CancelButton, Qt::LeftButton);
+            QCOMPARE(w->Core().Settings().Levelling.mode, LevellingMode::Auto);
+
+            d = OpenFromMenu(*w);
+            QCOMPARE(d->LoudnessMode->currentIndex(), 3);
+            d->LoudnessMode->setCurrentIndex(1);
+            d->LoudnessPreamp->setValue(-4.5);
+            Tick(d->LoudnessNoClip);
+            QTest::mouseClick(d->OkButton, Qt::LeftButton);
+            QCOMPARE(w->Engine().Levelling().mode, LevellingMode::Track);
+            QCOMPARE(w->Engine().Levelling().preampDb, -4.5);
+            QVERIFY(!w->Engine().Levelling().preventClipping);
+            QCOMPARE(Stored(disc, "Options", "LoudnessMode"), std::optional<qint32>(1));
+            QCOMPARE(Stored(disc, "Options", "LoudnessPreamp"), std::optional<qint32>(-45));
+            w->close();
+        }
+        auto w = Open(disc);
+        QCOMPARE(w->Core().Settings().Levelling.preampDb, -4.5);
+        TForm9* d = OpenFromMenu(*w);
+        QVERIFY(d);
+        QCOMPARE(d->LoudnessMode->currentIndex(), 1);
+        QCOMPARE(d->LoudnessPreamp->value(), -4.5);
+        QVERIFY(!d->LoudnessNoClip->isChecked());
+        QTest::mouseClick(d->CancelButton, Qt::LeftButton);
     }
 
     void performerAndAlbumAreRestoredWhenAsked() {

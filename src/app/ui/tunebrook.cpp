@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/tunebrook.h"
+#include "playback/LoudnessLibrary.h"
 
 #include "app/RecentDiscs.h"
 #include "app/StartupTrace.h"
@@ -134,6 +135,20 @@ void TForm1::FormCreate() {
     // The player: the engine plays the collection's lists; the binding draws
     // its state on the display and hands it the user's clicks.
     engine_ = new PlaybackEngine(*collection_, eq_, this);
+    // Loudness levelling: what the tags, CUE sheets and the cache know comes
+    // at once; what they do not is measured in the background, the song
+    // that plays first, then the rest of its album, and the song glides to
+    // its gain when its figures arrive.
+    loudness_ = new LoudnessLibrary({}, this);
+    engine_->SetLoudnessLookup([this](const LoudnessKey& key) {
+        const QList<LoudnessKey> album = engine_->AlbumKeysOf(key);
+        const LoudnessFigures figures = loudness_->Known(key, album);
+        if (engine_->Levelling().mode != LevellingMode::Off && (!figures.trackGainDb || !figures.albumGainDb))
+            loudness_->Want(key, album);
+        return figures;
+    });
+    connect(loudness_, &LoudnessLibrary::Measured, engine_,
+            [this](const LoudnessKey& key, const LoudnessFigures&) { engine_->LoudnessChanged(key); });
     collection_->SetPlayback(engine_);
     binding_ = new PlayerBinding(*player_, *engine_, *collection_);
     connect(binding_, &PlayerBinding::TrackInfoRequested, this, &TForm1::ShowPlayingTrackInfo);
@@ -544,8 +559,9 @@ void TForm1::ShowTrackInfo() {
 
 void TForm1::ShowTrackInfoFor(const TPList& entry, bool playing) {
     const auto stream = playing ? engine_->CurrentStream() : 0;
-    const auto values = CollectTrackInfo(entry, stream, session_->Layout().MusicPath());
+    auto values = CollectTrackInfo(entry, stream, session_->Layout().MusicPath());
     if (!values) return;  // a file that cannot be opened shows nothing
+    if (stream) values->gain = engine_->GainInfoText();
     trackInfo_->SetValues(*values);
     trackInfo_->open();
 }
@@ -679,6 +695,9 @@ void TForm1::FormClose() {
 
 void TForm1::FormDestroy() {
     if (engine_) engine_->FreeStream();
+    // The measuring worker stops before the audio layer it decodes with.
+    delete loudness_;
+    loudness_ = nullptr;
     AudioSystem::CloseOutput();
 }
 

@@ -38,6 +38,7 @@ class EqualiserPanel;
 class FavouritesList;
 class FavouritesTab;
 class PerformerTab;
+class LoudnessLibrary;
 class PlaybackEngine;
 class PlayerBinding;
 class PlayerPanel;
@@ -273,6 +274,7 @@ private:
     SongListView* songList_ = nullptr;
     Equaliser* eq_ = nullptr;
     PlaybackEngine* engine_ = nullptr;
+    LoudnessLibrary* loudness_ = nullptr;   // the songs' loudness figures and their measuring
     PlayerBinding* binding_ = nullptr;
     TConfirmForm* confirm_ = nullptr;
     TForm2* about_ = nullptr;

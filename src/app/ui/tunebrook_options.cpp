@@ -19,6 +19,7 @@
 #include "media/ui/PictureView.h"
 #include "media/ui/TextsTab.h"
 #include "media/ui/VideoTab.h"
+#include "playback/PlaybackEngine.h"
 #include "playback/ui/PlayerPanel.h"
 #include "settings/Options.h"
 #include "settings/SettingsStore.h"
@@ -124,6 +125,7 @@ void TForm1::ApplyOptions() {
     player_->kvRunningString1->SetSpeedScroll(s.ScrollSpeed);
     videoTab_->kvRunningString2->SetSpeedScroll(s.ScrollSpeedVideo);
     if (s.Magnetic && isVisible()) move(pos());  // snaps at once when near an edge
+    engine_->LevellingChanged();   // the song playing glides to its new gain
 }
 
 void TForm1::OptionsClosed() {

@@ -9,7 +9,9 @@
 //   - the feeder thread decodes ahead into each stream's ring buffer and
 //     carries out seeks (with the file output, Render does this itself);
 //   - the output thread (SDL's audio callback, or Render) takes frames from
-//     the rings, runs the effects, keeps the analysis history, applies the
+//     the rings, applies the levelling gain (an atomic target, and a switch
+//     on an exact frame kept beside the ring under its lock), runs the
+//     effects and the limiter, keeps the analysis history, applies the
 //     volume, resamples to the output rate and mixes; when a stream ends it
 //     goes on with the stream prepared after it (AudioHandOver.h).
 #include "playback/audio/AudioHandOver.h"
@@ -116,10 +118,17 @@ struct Stream {
     int64_t seekTarget = 0;
     uint64_t generation = 0;
     std::atomic<int64_t> endFrame{-1};   // the stream ends here (-1: at the end of the file)
+    // A gain switch on an exact stream frame (ChannelSetGainAt; -1: none).
+    int64_t gainSwitchFrame = -1;
+    float gainSwitchValue = 1.0f;
 
     std::atomic<State> state{State::Stopped};
     std::atomic<bool> stalled{false};
     std::atomic<float> volume{1.0f};
+    // Levelling gain: the caller stores the target, then bumps the serial;
+    // the output thread glides to the target when it sees a new serial.
+    std::atomic<float> gainTarget{1.0f};
+    std::atomic<uint32_t> gainSerial{0};
     std::atomic<int64_t> heard{0};          // stream frame being heard
     std::atomic<int64_t> heardFloor{0};     // where the last seek put it
     std::atomic<bool> flushOutput{false};   // drop resampler and queue (after a seek)
@@ -136,6 +145,13 @@ struct Stream {
     std::vector<float> planar;   // the same, left then right, for the resampler
     float appliedVolume = 1.0f;
     bool volumeKnown = false;
+    float gainNow = 1.0f;         // the levelling gain on the last frame
+    float gainTo = 1.0f;          // where a glide goes
+    float gainStep = 0.0f;
+    int gainLeft = 0;             // frames left in the glide
+    uint32_t gainSeen = 0;        // the serial last taken up
+    bool gainKnown = false;       // a frame has passed (before: no glide)
+    float limitEnv = 0.0f;        // the limiter's peak envelope
     uint64_t mixPass = 0;        // the output block it was last mixed in
 
     // Analysis history: stereo, after the effects, before the volume.

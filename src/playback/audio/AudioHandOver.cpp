@@ -62,6 +62,7 @@ void HandOver(Stream& ended, Stream& next, bool shareTail) {
     {
         std::scoped_lock lock(ended.fxMutex, next.fxMutex);
         if (next.fx.empty()) {
+            next.limitEnv = ended.limitEnv;
             next.fx = std::move(ended.fx);
             ended.fx.clear();
             for (auto& f : next.fx) {

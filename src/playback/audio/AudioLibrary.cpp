@@ -334,6 +334,36 @@ bool ChannelGetAttribute(Handle handle, int attrib, float* value) {
     return true;
 }
 
+// ---- Levelling ----------------------------------------------------------------
+
+namespace {
+constexpr float kMaxGain = 16.0f;   // +24 dB
+}
+
+bool ChannelSetGain(Handle handle, float linear) {
+    auto s = E().find(handle);
+    if (!s || s->decodeOnly || !std::isfinite(linear)) return false;
+    s->gainTarget.store(std::clamp(linear, 0.0f, kMaxGain), std::memory_order_relaxed);
+    s->gainSerial.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+bool ChannelSetGainAt(Handle handle, float linear, qint64 pos, int mode) {
+    auto s = E().find(handle);
+    if (!s || s->decodeOnly || mode != POS_BYTE || !std::isfinite(linear)) return false;
+    std::lock_guard<std::mutex> lock(s->ringMutex);
+    s->gainSwitchFrame = pos < 0 ? -1 : pos / FrameBytes(*s);
+    s->gainSwitchValue = std::clamp(linear, 0.0f, kMaxGain);
+    return true;
+}
+
+bool ChannelGetGain(Handle handle, float* linear) {
+    auto s = E().find(handle);
+    if (!s || s->decodeOnly || !linear) return false;
+    *linear = s->gainTarget.load(std::memory_order_relaxed);
+    return true;
+}
+
 // ---- Effects ------------------------------------------------------------------
 
 Handle ChannelSetFX(Handle handle, int type, int priority) {

@@ -244,7 +244,27 @@ constexpr int ATTRIB_VOL = 2;   // 0..1
 bool ChannelSetAttribute(Handle handle, int attrib, float value);
 bool ChannelGetAttribute(Handle handle, int attrib, float* value);
 
+// ---- Levelling ------------------------------------------------------------
+// The stream's gain (a factor, 0..16), applied to its sound before the
+// effects, so the equaliser sees the levelled signal. On a stream not heard
+// yet (a new stream, or one prepared to follow another) the gain holds from
+// its first sample; while it plays a change glides over 5 ms, so it never
+// clicks. Default 1 (the sound passes bit-exactly).
+bool ChannelSetGain(Handle handle, float linear);
+// The gain becomes `linear` on the stream frame at `pos` bytes exactly, with
+// no glide: the first sample of the next CUE track of an image that plays on
+// in the same stream. One switch waits at a time (a new call replaces it;
+// `pos` -1 drops it); a switch the stream has already passed (after a seek)
+// takes effect on the next sample.
+bool ChannelSetGainAt(Handle handle, float linear, qint64 pos, int mode = POS_BYTE);
+// The gain last set with ChannelSetGain.
+bool ChannelGetGain(Handle handle, float* linear);
+
 // ---- Effects --------------------------------------------------------------
+// While a stream has effects (the equaliser is on), a limiter after them
+// keeps sample peaks at or under -0.5 dBFS: it lowers the gain at once where
+// a peak would pass that and lets it come back over about 100 ms. Sound that
+// stays under it passes bit-exactly.
 constexpr int FX_DX8_PARAMEQ = 7;
 struct ParamEqParameters {
     float fCenter = 1000.0f;    // Hz

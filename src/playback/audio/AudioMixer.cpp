@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The mixer: what the output thread does for every block the sound card (or
 // the file output) asks for. Each playing stream's frames are taken from its
-// ring, run through its effects, recorded for the analysis, turned down by
+// ring, scaled by its levelling gain, run through its effects (and the
+// limiter after them), recorded for the analysis, turned down by
 // its volume, resampled to the output rate and added into the block. A stream
 // that runs out hands over to the stream prepared after it within the block.
 #include "playback/audio/AudioEngine.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace AudioLibrary::internal {
 
@@ -31,8 +33,11 @@ namespace {
 
 // Takes up to `frames` frames from the ring, as stereo; sets *ended when the
 // stream has nothing more at all (its file or its end position reached).
-int TakeStereo(Stream& s, float* out, int frames, bool* ended) {
+// A gain switch that falls within the frames taken (or was passed before
+// them) is handed out: *switchAt its index among them, else -1.
+int TakeStereo(Stream& s, float* out, int frames, bool* ended, int* switchAt, float* switchTo) {
     std::lock_guard<std::mutex> rl(s.ringMutex);
+    *switchAt = -1;
     const int ch = s.info.channels;
     size_t avail = s.ringCount;
     const int64_t end = s.seekPending ? -1 : s.endFrame.load();
@@ -44,17 +49,87 @@ int TakeStereo(Stream& s, float* out, int frames, bool* ended) {
         s.ringHead = (s.ringHead + size_t(m)) % s.ringCap;
         done += m;
     }
+    if (s.gainSwitchFrame >= 0 && n > 0 && s.gainSwitchFrame < s.ringStart + n) {
+        *switchAt = int(std::max<int64_t>(0, s.gainSwitchFrame - s.ringStart));
+        *switchTo = s.gainSwitchValue;
+        s.gainSwitchFrame = -1;
+    }
     s.ringCount -= size_t(n);
     s.ringStart += n;
     *ended = !s.seekPending && ((end >= 0 && s.ringStart >= end) || (s.ringCount == 0 && s.ringEnded));
     return n;
 }
 
+// The levelling gain, before the effects: a glide of 5 ms to a new target,
+// and a switch on an exact frame (`switchAt`, -1: none) with no glide.
+constexpr float kGainGlideSeconds = 0.005f;
+
+void ScaleStretch(float* st, int from, int to, float g) {
+    if (g == 1.0f) return;
+    for (int i = 2 * from; i < 2 * to; ++i) st[i] *= g;
+}
+
+void ApplyGain(Stream& s, float* st, int frames, int switchAt, float switchTo) {
+    const uint32_t serial = s.gainSerial.load(std::memory_order_acquire);
+    if (!s.gainKnown) {
+        // Nothing heard yet: the gain holds from the first frame.
+        s.gainNow = s.gainTo = s.gainTarget.load(std::memory_order_relaxed);
+        s.gainLeft = 0;
+        s.gainSeen = serial;
+        s.gainKnown = true;
+    } else if (serial != s.gainSeen) {
+        s.gainSeen = serial;
+        s.gainTo = s.gainTarget.load(std::memory_order_relaxed);
+        s.gainLeft = std::max(1, int(float(s.info.rate) * kGainGlideSeconds));
+        s.gainStep = (s.gainTo - s.gainNow) / float(s.gainLeft);
+    }
+    for (int a = 0; a < frames;) {
+        if (a == switchAt) {
+            s.gainNow = s.gainTo = switchTo;
+            s.gainLeft = 0;
+        }
+        const int b = switchAt > a ? switchAt : frames;
+        int i = a;
+        for (; i < b && s.gainLeft > 0; ++i) {
+            s.gainNow = --s.gainLeft == 0 ? s.gainTo : s.gainNow + s.gainStep;
+            st[2 * i] *= s.gainNow;
+            st[2 * i + 1] *= s.gainNow;
+        }
+        ScaleStretch(st, i, b, s.gainNow);
+        a = b;
+    }
+}
+
+// The limiter after the effects: a peak envelope that rises at once and falls
+// back over about 100 ms; above the ceiling the frame is scaled to it, so no
+// sample passes the ceiling, and sound under it is not touched at all.
+constexpr float kLimitCeiling = 0.944061f;   // -0.5 dBFS
+constexpr float kLimitReleaseSeconds = 0.1f;
+
+void Limit(Stream& s, float* st, int frames) {
+    float env = std::max(s.limitEnv, kLimitCeiling);
+    const float release = std::exp(-1.0f / (kLimitReleaseSeconds * float(std::max(s.info.rate, 1))));
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::max(std::fabs(st[2 * i]), std::fabs(st[2 * i + 1]));
+        if (peak > env) env = peak;
+        if (env > kLimitCeiling) {
+            const float g = kLimitCeiling / env;
+            st[2 * i] *= g;
+            st[2 * i + 1] *= g;
+            env = std::max(env * release, kLimitCeiling);
+        }
+    }
+    s.limitEnv = env;
+}
+
 // The equaliser runs on the stereo signal at the stream's own rate, before
 // resampling (fewer frames than after it for the usual 44.1 -> 48 kHz).
 void RunEffects(Stream& s, float* stereo, int frames) {
     std::lock_guard<std::mutex> lock(s.fxMutex);
-    if (s.fx.empty()) return;
+    if (s.fx.empty()) {
+        s.limitEnv = 0.0f;   // the limiter starts afresh with the next effects
+        return;
+    }
     PeakingBand* bands[64];
     int n = 0;
     for (auto& fx : s.fx) {
@@ -65,6 +140,7 @@ void RunEffects(Stream& s, float* stereo, int frames) {
         }
     }
     PeakingBand::ProcessChain(bands, n, stereo, frames);
+    Limit(s, stereo, frames);
 }
 
 // Resampling to the output rate: libswresample's own engine on planar float,
@@ -164,9 +240,12 @@ void MixStream(Stream& s, float* mix, int frames, int outRate, int latency, uint
         if (!direct) need = int(int64_t(need) * s.info.rate / outRate) + 16;
         need = std::clamp(need, 1, 4096);
         if (s.stereo.size() < size_t(need) * 2) s.stereo.resize(size_t(need) * 2);
-        const int got = TakeStereo(s, s.stereo.data(), need, &ended);
+        int switchAt = -1;
+        float switchTo = 1.0f;
+        const int got = TakeStereo(s, s.stereo.data(), need, &ended, &switchAt, &switchTo);
         if (got == 0) break;
         tookAny = true;
+        ApplyGain(s, s.stereo.data(), got, switchAt, switchTo);
         RunEffects(s, s.stereo.data(), got);
         if (direct) {
             float* l;

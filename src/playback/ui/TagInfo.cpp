@@ -59,6 +59,10 @@ TForm3::TForm3(const LanguageTable& table, QWidget* parent) : QDialog(parent), t
         (*line)->setTextInteractionFlags(Qt::TextSelectableByMouse);
         format->addWidget(*line);
     }
+    GainLine = new QLabel(FormatGroup);
+    GainLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    GainLine->setVisible(false);
+    format->addWidget(GainLine);
 
     CloseButton = new QPushButton(this);
     CloseButton->setDefault(true);
@@ -112,6 +116,9 @@ void TForm3::ApplyLanguage() {
     SizeLine->setText(t("TagsDlgSize") + sep + values_.sizeMegabytes + QLatin1Char(' ') + t("TagsDlgMegaByte") +
                       QStringLiteral(" (") + values_.sizeBytes + QLatin1Char(' ') + t("TagsDlgByte") +
                       QLatin1Char(')'));
+    GainLine->setText(table_.LookUpTextOr(QStringLiteral("LevellingInfoLabel"), QStringLiteral("Levelling")) + sep +
+                      values_.gain);
+    GainLine->setVisible(!values_.gain.isEmpty());
 }
 
 void TForm3::showEvent(QShowEvent* event) {

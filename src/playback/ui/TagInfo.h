@@ -37,6 +37,7 @@ public:
     QLineEdit *ArtistEdit, *SongEdit, *AlbumEdit, *YearEdit, *StyleEdit;
     QPlainTextEdit* MiscEdit;
     QLabel *LengthLine, *ChannelsLine, *BitsLine, *FrequencyLine, *BitrateLine, *TypeLine, *SizeLine;
+    QLabel* GainLine;   // the playing song's levelling gain (hidden for others)
     QPushButton* CloseButton;
 
 protected:

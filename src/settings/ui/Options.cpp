@@ -13,6 +13,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -180,6 +181,30 @@ TForm9::TForm9(UserSettings& settings, SettingsStore& store, const DiscLayout& l
         connect(RemoteDiscs, &QListWidget::currentRowChanged, this,
                 [this](int row) { RemoteRevoke->setEnabled(row >= 0); });
     }
+    // Loudness levelling, on the player's playing tab.
+    {
+        QVBoxLayout* area = Area(OptionsPage::Player, kPlayerPlayback);
+        LoudnessGroup = new QGroupBox(area->parentWidget());
+        auto* grid = new QGridLayout(LoudnessGroup);
+        loudnessModeLabel_ = new QLabel(LoudnessGroup);
+        LoudnessMode = new QComboBox(LoudnessGroup);
+        for (int i = 0; i < 4; ++i) LoudnessMode->addItem(QString());
+        loudnessPreampLabel_ = new QLabel(LoudnessGroup);
+        LoudnessPreamp = new QDoubleSpinBox(LoudnessGroup);
+        LoudnessPreamp->setRange(-12.0, 12.0);
+        LoudnessPreamp->setDecimals(1);
+        LoudnessPreamp->setSingleStep(0.5);
+        LoudnessPreamp->setSuffix(QStringLiteral(" dB"));
+        LoudnessNoClip = new QCheckBox(LoudnessGroup);
+        grid->addWidget(loudnessModeLabel_, 0, 0);
+        grid->addWidget(LoudnessMode, 0, 1);
+        grid->addWidget(loudnessPreampLabel_, 1, 0);
+        grid->addWidget(LoudnessPreamp, 1, 1);
+        grid->addWidget(LoudnessNoClip, 2, 0, 1, 2);
+        grid->setColumnStretch(2, 1);
+        area->addSpacing(8);
+        area->addWidget(LoudnessGroup);
+    }
     for (QVBoxLayout* area : areas_) area->addStretch(1);
 
     OkButton = new QPushButton(this);
@@ -244,6 +269,16 @@ void TForm9::ApplyLanguage() {
     RemoteGroup->setTitle(
         t.LookUpTextOr(QStringLiteral("RemoteAllowedList"), QStringLiteral("Discs whose remote-control library may run")));
     RemoteRevoke->setText(t.LookUpTextOr(QStringLiteral("RemoteRevoke"), QStringLiteral("Remove")));
+    LoudnessGroup->setTitle(t.LookUpTextOr(QStringLiteral("LevellingGroup"), QStringLiteral("Loudness")));
+    loudnessModeLabel_->setText(t.LookUpTextOr(QStringLiteral("LevellingMode"), QStringLiteral("Levelling:")));
+    const char* const modeKeys[4] = {"LevellingOff", "LevellingTrack", "LevellingAlbum", "LevellingAuto"};
+    const char* const modeTexts[4] = {"Off", "Track gain", "Album gain",
+                                      "Auto (album gain when an album plays in order)"};
+    for (int i = 0; i < 4; ++i)
+        LoudnessMode->setItemText(i, t.LookUpTextOr(QLatin1String(modeKeys[i]), QLatin1String(modeTexts[i])));
+    loudnessPreampLabel_->setText(t.LookUpTextOr(QStringLiteral("LevellingPreamp"), QStringLiteral("Pre-amp:")));
+    LoudnessNoClip->setText(
+        t.LookUpTextOr(QStringLiteral("LevellingNoClip"), QStringLiteral("Prevent clipping (lower the gain by the peak)")));
     OkButton->setText(text("SettDlgOk"));
     CancelButton->setText(text("SettDlgCan"));
 }
@@ -259,6 +294,9 @@ void TForm9::ShowState() {
         TypeBoxes[line]->setCurrentIndex(state_.TypeItems[line]);
     }
     for (int i = 0; i < Checks.size(); ++i) Checks.at(i)->setChecked(state_.Checks.at(i));
+    LoudnessMode->setCurrentIndex(int(state_.Levelling.mode));
+    LoudnessPreamp->setValue(state_.Levelling.preampDb);
+    LoudnessNoClip->setChecked(state_.Levelling.preventClipping);
     for (int i = 0; i < Swatches.size(); ++i)
         Swatches.at(i)->SetBrush(QBrush(ColorFromRgbValue(quint32(state_.Colours.at(i)))));
 }
@@ -298,6 +336,9 @@ void TForm9::Ok() {
         state_.SpeedItems[line] = SpeedBoxes[line]->currentIndex();
         state_.TypeItems[line] = qMax(0, TypeBoxes[line]->currentIndex());
     }
+    state_.Levelling.mode = LevellingMode(qBound(0, LoudnessMode->currentIndex(), 3));
+    state_.Levelling.preampDb = LoudnessPreamp->value();
+    state_.Levelling.preventClipping = LoudnessNoClip->isChecked();
     // The settings change whether or not they could be written.
     if (!state_.Ok(settings_, store_, layout_)) emit WriteFailed();
     emit OptionsApplied();

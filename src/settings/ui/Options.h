@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -60,6 +61,12 @@ public:
     QGroupBox* RemoteGroup;
     QListWidget* RemoteDiscs;
     QPushButton* RemoteRevoke;
+    // Loudness levelling (player page, playing tab): mode (off, track,
+    // album, auto), pre-amp in dB, clipping prevention.
+    QGroupBox* LoudnessGroup;
+    QComboBox* LoudnessMode;
+    QDoubleSpinBox* LoudnessPreamp;
+    QCheckBox* LoudnessNoClip;
     // Where the allowed discs are kept (the user's data folder).
     RemoteTrust& Remotes() { return remotes_; }
 
@@ -95,6 +102,8 @@ private:
     QList<QLabel*> swatchLabels_;
     QLabel* speedLabels_[2];
     QLabel* typeLabels_[2];
+    QLabel* loudnessModeLabel_;
+    QLabel* loudnessPreampLabel_;
     QList<QVBoxLayout*> areas_;      // per page, or per tab of the tabbed pages
 };
 
