@@ -149,7 +149,10 @@ namespace {
 // the file's own samples; a band at the top raises a tone at its centre by
 // 15 dB.
 TEST_F(DiscCommand, PlayRendersWhatThePlayerHears) {
-    const QString tone = tbtest::MakeTone("cli_play_1k", "wav", 2.0, 1000);
+    // Quiet enough that the boosted tone stays under the limiter's ceiling.
+    tbtest::ToneOptions quiet;
+    quiet.amplitude = 0.1;
+    const QString tone = tbtest::MakeTone("cli_play_1k_quiet", "wav", 2.0, 1000, {}, quiet);
     ASSERT_FALSE(tone.isEmpty());
     tbtest::TempDisc disc;
     disc.MakeFolder("Sounds/P/A");
@@ -158,7 +161,7 @@ TEST_F(DiscCommand, PlayRendersWhatThePlayerHears) {
     ASSERT_FALSE(reference.empty());
 
     const QString flatOut = disc.Folder() + "flat.wav";
-    Outcome r = Disc({"play", disc.Folder(), "--eq", "15|15|15|15|15|15|15|15|15|15|", "--out", flatOut});
+    Outcome r = Disc({"play", disc.Folder(), "--loudness", "off", "--eq", "15|15|15|15|15|15|15|15|15|15|", "--out", flatOut});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_TRUE(r.out.contains("01 - Tone.wav")) << qPrintable(r.out);
     tbtest::WavData flat;
@@ -171,7 +174,7 @@ TEST_F(DiscCommand, PlayRendersWhatThePlayerHears) {
     EXPECT_LT(worst, 3.2e-5);  // -90 dB of full scale
 
     const QString boostOut = disc.Folder() + "boost.wav";
-    r = Disc({"play", disc.Folder(), "--eq", "15|15|15|15|30|15|15|15|15|15|", "--out", boostOut});
+    r = Disc({"play", disc.Folder(), "--loudness", "off", "--eq", "15|15|15|15|30|15|15|15|15|15|", "--out", boostOut});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     tbtest::WavData boost;
     ASSERT_TRUE(tbtest::ReadWav(boostOut, &boost));
@@ -200,7 +203,7 @@ TEST_F(DiscCommand, PlayOutIntoAFifoOrAFolderFailsAtOnce) {
     for (const auto& c : cases) {
         QProcess p;
         p.setProgram(tbtest::DiscProgram());
-        p.setArguments({"play", disc.Folder(), "--out", c.out});
+        p.setArguments({"play", disc.Folder(), "--loudness", "off", "--out", c.out});
         p.setProcessEnvironment(tbtest::ProgramEnvironment(disc.Folder() + "home"));
         p.start();
         ASSERT_TRUE(p.waitForStarted(10000));

@@ -134,7 +134,7 @@ protected:
 
 TEST_P(Gapless, RenderedAlbumIsOneSignal) {
     const QString out = disc_.Folder() + "out.wav";
-    const tbtest::DiscOutcome r = tbtest::RunDisc({"play", disc_.Folder(), "--out", out});
+    const tbtest::DiscOutcome r = tbtest::RunDisc({"play", disc_.Folder(), "--loudness", "off", "--out", out});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out.count('\n'), 3) << "one line per song started:\n" << qPrintable(r.out);
     tbtest::WavData wav;
@@ -153,7 +153,7 @@ TEST_P(Gapless, RenderedAlbumIsOneSignal) {
 
 TEST_P(Gapless, SoundCardHearsOneSignal) {
     const QString raw = disc_.Folder() + "card.raw";
-    const tbtest::DiscOutcome r = tbtest::RunDisc({"play", disc_.Folder()}, {},
+    const tbtest::DiscOutcome r = tbtest::RunDisc({"play", disc_.Folder(), "--loudness", "off"}, {},
                                                   {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out.count('\n'), 3) << qPrintable(r.out);

@@ -14,7 +14,9 @@
 namespace tbtest {
 
 struct ToneTags {
-    QString title, artist, album, year, genre, comment;
+    // Initialised so that designated initialisers may name only some.
+    QString title = QString(), artist = QString(), album = QString(), year = QString(), genre = QString(),
+            comment = QString();
 };
 
 struct ToneOptions {

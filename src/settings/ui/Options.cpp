@@ -272,8 +272,7 @@ void TForm9::ApplyLanguage() {
     LoudnessGroup->setTitle(t.LookUpTextOr(QStringLiteral("LevellingGroup"), QStringLiteral("Loudness")));
     loudnessModeLabel_->setText(t.LookUpTextOr(QStringLiteral("LevellingMode"), QStringLiteral("Levelling:")));
     const char* const modeKeys[4] = {"LevellingOff", "LevellingTrack", "LevellingAlbum", "LevellingAuto"};
-    const char* const modeTexts[4] = {"Off", "Track gain", "Album gain",
-                                      "Auto (album gain when an album plays in order)"};
+    const char* const modeTexts[4] = {"Off", "Track gain", "Album gain", "Auto (album or track)"};
     for (int i = 0; i < 4; ++i)
         LoudnessMode->setItemText(i, t.LookUpTextOr(QLatin1String(modeKeys[i]), QLatin1String(modeTexts[i])));
     loudnessPreampLabel_->setText(t.LookUpTextOr(QStringLiteral("LevellingPreamp"), QStringLiteral("Pre-amp:")));
