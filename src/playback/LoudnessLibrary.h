@@ -45,7 +45,9 @@ public:
     explicit LoudnessLibrary(const QString& cacheFile = {}, QObject* parent = nullptr);
     ~LoudnessLibrary() override;
 
-    // The key of a song list entry (a plain file, or a CUE track's stretch).
+    // The key a song list entry's figures are kept under: its file, and for a
+    // CUE track its start and end in milliseconds (CD frames rounded to the
+    // nearest millisecond; -1: to the end of the file).
     static LoudnessKey KeyOf(const TPList& entry);
 
     // What the tags, the CUE sheet and the cache know of `key` and of its

@@ -846,8 +846,6 @@ LevellingSettings PlaybackEngine::Levelling() const {
 
 void PlaybackEngine::SetLevellingModeOverride(std::optional<LevellingMode> mode) { modeOverride_ = mode; }
 
-LoudnessKey PlaybackEngine::KeyOf(const TPList& entry) { return LoudnessLibrary::KeyOf(entry); }
-
 QList<LoudnessKey> PlaybackEngine::AlbumKeysOf(const LoudnessKey& key) const {
     const QString folder = QFileInfo(key.path).path();
     const bool image = key.startMs > 0 || key.endMs >= 0;
@@ -856,7 +854,7 @@ QList<LoudnessKey> PlaybackEngine::AlbumKeysOf(const LoudnessKey& key) const {
     for (const TPList& e : *list) {
         if (e.IsCue != image) continue;
         if (image ? e.Path != key.path : QFileInfo(e.Path).path() != folder) continue;
-        const LoudnessKey k = KeyOf(e);
+        const LoudnessKey k = LoudnessLibrary::KeyOf(e);
         if (!album.contains(k)) album.append(k);
     }
     if (!album.contains(key)) album.prepend(key);
@@ -873,7 +871,7 @@ bool PlaybackEngine::AlbumInOrder() const {
 }
 
 GainDecision PlaybackEngine::DecideGain(const TPList& entry) const {
-    const LoudnessFigures figures = lookup_ ? lookup_(KeyOf(entry)) : LoudnessFigures{};
+    const LoudnessFigures figures = lookup_ ? lookup_(LoudnessLibrary::KeyOf(entry)) : LoudnessFigures{};
     return ChooseGain(Levelling(), AlbumInOrder(), figures);
 }
 
@@ -884,22 +882,26 @@ void PlaybackEngine::ArmContiguousGain() {
 
 void PlaybackEngine::LoudnessChanged(const LoudnessKey& key) {
     using namespace AudioLibrary;
-    if (stream_ && hasPlaying_ && tickOn_ && KeyOf(playing_) == key) {
+    if (stream_ && hasPlaying_ && tickOn_ && LoudnessLibrary::KeyOf(playing_) == key) {
         gain_ = DecideGain(playing_);
         ChannelSetGain(stream_, float(gain_.linear));
         // When the stream has already passed into the next track of the
         // image, the switch (armed again, already passed) restores its gain.
         ArmContiguousGain();
     }
-    if (next_.valid && KeyOf(next_.entry) == key) {
+    if (next_.valid && LoudnessLibrary::KeyOf(next_.entry) == key) {
         if (next_.stream) ChannelSetGain(next_.stream, float(DecideGain(next_.entry).linear));
         else ArmContiguousGain();
     }
 }
 
 void PlaybackEngine::LevellingChanged() {
-    if (hasPlaying_) LoudnessChanged(KeyOf(playing_));
-    if (next_.valid && !(hasPlaying_ && KeyOf(next_.entry) == KeyOf(playing_))) LoudnessChanged(KeyOf(next_.entry));
+    const LoudnessKey playing = LoudnessLibrary::KeyOf(playing_);
+    if (hasPlaying_) LoudnessChanged(playing);
+    if (next_.valid) {
+        const LoudnessKey next = LoudnessLibrary::KeyOf(next_.entry);
+        if (!(hasPlaying_ && next == playing)) LoudnessChanged(next);
+    }
 }
 
 QString PlaybackEngine::GainInfoText() const {

@@ -202,10 +202,6 @@ public:
     // mode (nullopt: the user's mode again).
     LevellingSettings Levelling() const;
     void SetLevellingModeOverride(std::optional<LevellingMode> mode);
-    // The key a list entry's figures are kept under: its file, and for a CUE
-    // track its start and end in milliseconds (CD frames rounded to the
-    // nearest millisecond; -1: to the end of the file).
-    static LoudnessKey KeyOf(const TPList& entry);
     // The album `key` belongs to, as far as the list that plays holds it:
     // the keys of its entries from the same folder (for a CUE track, from
     // the same image), in list order; `key` alone when the list has none.

@@ -5,6 +5,7 @@
 #include "engine_fixtures.h"
 
 #include "favourites/FavouritesList.h"
+#include "playback/LoudnessLibrary.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,7 +144,7 @@ TEST_F(LevellingLists, SettingsAndNewFiguresReachTheSongPlaying) {
     });
     engine->LoudnessChanged(LoudnessKey{disc.Folder() + "Sounds/Q/C/1.wav"});
     EXPECT_FLOAT_EQ(StreamGain(h), Linear(kTrackDb + 2.0));
-    engine->LoudnessChanged(PlaybackEngine::KeyOf(engine->PlayingEntry()));
+    engine->LoudnessChanged(LoudnessLibrary::KeyOf(engine->PlayingEntry()));
     EXPECT_FLOAT_EQ(StreamGain(h), Linear(1.0 + 2.0));
     EXPECT_TRUE(engine->GainInfoText().startsWith("+3.0 dB (")) << engine->GainInfoText().toStdString();
 }

@@ -28,19 +28,32 @@ bool Resolve(void* h, const char* call, const QString& name, F* into, QString* p
     return *into != nullptr;
 }
 
-std::atomic<bool> g_quiet{false};
-std::atomic<const FfmpegCalls*> g_ffmpegOpen{nullptr};
-
-struct FfmpegState {
-    FfmpegCalls calls;
-    const FfmpegCalls* table = nullptr;
+// One library's table of calls: set once all of them are found, else null
+// with the problem.
+template <typename Calls>
+struct Library {
+    Calls calls;
+    const Calls* table = nullptr;
     QString problem;
 };
 
-const FfmpegState& FfmpegLoaded() {
-    static FfmpegState state;
+// Opens a library on first use, once for the run: `open` fills the calls
+// (and the problem) and says whether all were found.
+template <typename Calls, typename Open>
+const Library<Calls>& OpenOnce(Open open) {
+    static Library<Calls> state;
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&] {
+        if (open(state)) state.table = &state.calls;
+    });
+    return state;
+}
+
+std::atomic<bool> g_quiet{false};
+std::atomic<const FfmpegCalls*> g_ffmpegOpen{nullptr};
+
+const Library<FfmpegCalls>& FfmpegLoaded() {
+    return OpenOnce<FfmpegCalls>([](Library<FfmpegCalls>& state) {
         struct Lib {
             const char* name;
             const char* versionCall;
@@ -59,13 +72,13 @@ const FfmpegState& FfmpegLoaded() {
             const QString name = QStringLiteral("%1 %2").arg(QLatin1String(l.name)).arg(l.major);
             const QByteArray soname = QByteArray(l.name) + ".so." + QByteArray::number(l.major);
             handles[i] = OpenLibrary(soname.constData(), name, &state.problem);
-            if (!handles[i]) return;
+            if (!handles[i]) return false;
             unsigned (*version)() = nullptr;
-            if (!Resolve(handles[i], l.versionCall, name, &version, &state.problem)) return;
+            if (!Resolve(handles[i], l.versionCall, name, &version, &state.problem)) return false;
             if (const unsigned loaded = version() >> 16; loaded != l.major) {
                 state.problem = QStringLiteral("%1 %2 is loaded, the program needs %1 %3")
                                     .arg(QLatin1String(l.name)).arg(loaded).arg(l.major);
-                return;
+                return false;
             }
         }
         bool ok = true;
@@ -75,60 +88,41 @@ const FfmpegState& FfmpegLoaded() {
                  &c.call, &state.problem) && ok;
         TB_FFMPEG_CALLS(TB_FFMPEG_RESOLVE)
 #undef TB_FFMPEG_RESOLVE
-        if (!ok) return;
-        state.table = &state.calls;
-        g_ffmpegOpen = state.table;
+        if (!ok) return false;
+        g_ffmpegOpen = &c;
         if (g_quiet) c.av_log_set_level(AV_LOG_QUIET);
+        return true;
     });
-    return state;
 }
 
-struct SdlState {
-    SdlCalls calls;
-    const SdlCalls* table = nullptr;
-    QString problem;
-};
-
-const SdlState& SdlLoaded() {
-    static SdlState state;
-    static std::once_flag once;
-    std::call_once(once, [] {
+const Library<SdlCalls>& SdlLoaded() {
+    return OpenOnce<SdlCalls>([](Library<SdlCalls>& state) {
         // SDL 2's library carries the 2.0 of its first release in its name.
         const QString name = QStringLiteral("libSDL2 %1").arg(SDL_MAJOR_VERSION);
         const QByteArray soname = "libSDL2-" + QByteArray::number(SDL_MAJOR_VERSION) + ".0.so.0";
         void* h = OpenLibrary(soname.constData(), name, &state.problem);
-        if (!h) return;
+        if (!h) return false;
         bool ok = true;
 #define TB_SDL_RESOLVE(call) ok = Resolve(h, #call, name, &state.calls.call, &state.problem) && ok;
         TB_SDL_CALLS(TB_SDL_RESOLVE)
 #undef TB_SDL_RESOLVE
         state.calls.SDL_TLSCleanup = reinterpret_cast<decltype(state.calls.SDL_TLSCleanup)>(::dlsym(h, "SDL_TLSCleanup"));
-        if (ok) state.table = &state.calls;
+        return ok;
     });
-    return state;
 }
 
-struct FftwState {
-    FftwCalls calls;
-    const FftwCalls* table = nullptr;
-    QString problem;
-};
-
-const FftwState& FftwLoaded() {
-    static FftwState state;
-    static std::once_flag once;
-    std::call_once(once, [] {
+const Library<FftwCalls>& FftwLoaded() {
+    return OpenOnce<FftwCalls>([](Library<FftwCalls>& state) {
         // FFTW 3's single-precision library; its headers carry no version.
         const QString name = QStringLiteral("libfftw3f 3");
         void* h = OpenLibrary("libfftw3f.so.3", name, &state.problem);
-        if (!h) return;
+        if (!h) return false;
         bool ok = true;
 #define TB_FFTW_RESOLVE(call) ok = Resolve(h, #call, name, &state.calls.call, &state.problem) && ok;
         TB_FFTW_CALLS(TB_FFTW_RESOLVE)
 #undef TB_FFTW_RESOLVE
-        if (ok) state.table = &state.calls;
+        return ok;
     });
-    return state;
 }
 
 }  // namespace
