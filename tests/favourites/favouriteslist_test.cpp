@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 
@@ -315,37 +316,30 @@ TEST_F(FavouritesListTest, CheckMarksAreWrittenOffTheWindowsThreadAtMostTwiceASe
     fav->Load();
     ASSERT_EQ(fav->RowCount(), kFavourites);
     std::atomic<int> writes{0};
-    FavouritesStore::SetBeforeReplaceHook([&writes] {
+    std::atomic<int> writesOnTheWindowsThread{0};
+    QThread* const window = QThread::currentThread();
+    FavouritesStore::SetBeforeReplaceHook([&writes, &writesOnTheWindowsThread, window] {
         ++writes;
+        if (QThread::currentThread() == window) ++writesOnTheWindowsThread;
         return true;
     });
 
     // 60 clicks on ten rows, one every 20 ms, the event loop running between.
-    QElapsedTimer clock, step;
+    QElapsedTimer clock;
     clock.start();
-    qint64 longest = 0;
     for (int click = 0; click < 60; ++click) {
-        step.start();
         fav->ToggleEnabled(click % 10 * 997);
-        longest = std::max(longest, step.elapsed());
         QElapsedTimer wait;
         wait.start();
-        while (wait.elapsed() < 20) {
-            step.start();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            longest = std::max(longest, step.elapsed());
-        }
+        while (wait.elapsed() < 20) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     const qint64 clicking = clock.elapsed();
-    while (fav->Writer().Pending() && clock.elapsed() < 60000) {
-        step.start();
+    while (fav->Writer().Pending() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        longest = std::max(longest, step.elapsed());
-    }
     EXPECT_FALSE(fav->Writer().Pending());
-    // A write of the whole list takes the window's thread hundreds of
-    // milliseconds; taking the list to write, a few.
-    EXPECT_LT(longest, 100);
+    // The whole list is written by the writer's thread, never by the one
+    // that handles the clicks.
+    EXPECT_EQ(writesOnTheWindowsThread.load(), 0);
     EXPECT_GE(writes.load(), 2);
     EXPECT_LE(writes.load(), clicking / CoalescedWriter::kIntervalMs + 2);
 

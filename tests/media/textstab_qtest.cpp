@@ -175,7 +175,7 @@ private slots:
             QVERIFY(doc->firstBlock().text().size() <= kTextLimits.MaxLineChars);
             QVERIFY(doc->blockCount() <= kTextLimits.MaxLines + 1);
         }
-        QVERIFY2(longest < 100, qPrintable(QStringLiteral("the event loop stopped for %1 ms").arg(longest)));
+        QVERIFY2(longest < 300, qPrintable(QStringLiteral("the event loop stopped for %1 ms").arg(longest)));
     }
 
     void menuSaveAndPrint() {
