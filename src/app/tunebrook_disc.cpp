@@ -31,6 +31,7 @@
 #include "i18n/LanguageChoice.h"
 #include "collection/Fields.h"
 #include "media/ClipProbe.h"
+#include "media/DocumentChecks.h"
 #include "media/MediaCheck.h"
 #include "media/PerformerPage.h"
 #include "media/PictureDecoding.h"
@@ -847,6 +848,24 @@ void CheckMediaFiles(const Disc& disc, const QStringList& performers, const QLis
                                "preset");
     }
 
+    // Pictures and rich texts are read by the window's own decoders, which
+    // live in a module: opened with the first file that needs them. When it
+    // cannot be opened, that is said once and those files go unchecked.
+    bool documentChecksMissing = false;
+    const auto documentChecks = [&](const QString& first, const char* kind) -> const DocumentCheckFunctions* {
+        QString why;
+        const DocumentCheckFunctions* readers = OpenDocumentChecks(&why);
+        if (!readers && !documentChecksMissing) {
+            documentChecksMissing = true;
+            report.Problem(where(first),
+                           Msg("DiscCheckNoReaders", "pictures and RTF texts cannot be checked here (%1): they "
+                                                     "are not checked")
+                               .arg(why),
+                           kind);
+        }
+        return readers;
+    };
+
     if (tabs[kTabPhotos]) {
         QStringList pictures;
         for (const QString& p : performers) {
@@ -854,8 +873,10 @@ void CheckMediaFiles(const Disc& disc, const QStringList& performers, const QLis
             for (const QString& album : s.Scanner().ScanAlbums(p))
                 pictures << ScanPictureFolder(PictureFolder(layout, PictureSource::Covers, p, album));
         }
-        const QList<PictureCheck> checks = QtConcurrent::blockingMapped(pictures, &CheckPicture);
-        for (int i = 0; i < pictures.size(); ++i) {
+        const DocumentCheckFunctions* readers = pictures.isEmpty() ? nullptr : documentChecks(pictures.first(), "picture");
+        const QList<PictureCheck> checks =
+            readers ? QtConcurrent::blockingMapped(pictures, readers->Picture) : QList<PictureCheck>();
+        for (int i = 0; i < checks.size(); ++i) {
             const PictureCheck& c = checks.at(i);
             if (c.Refusal == PictureRefusal::TooLarge)
                 report.Problem(where(pictures.at(i)),
@@ -877,7 +898,13 @@ void CheckMediaFiles(const Disc& disc, const QStringList& performers, const QLis
     }
 
     const auto checkText = [&](const TextFile& file) {
-        const TextCheck c = CheckTextFile(file);
+        RichTextChecker rich = [](const QByteArray&) { return TextCheck{}; };
+        if (file.Type == TextFile::Kind::Rich) {
+            const DocumentCheckFunctions* readers = documentChecks(file.Path, "text");
+            if (!readers) return;
+            rich = readers->RichText;
+        }
+        const TextCheck c = CheckTextFile(file, rich);
         switch (c.What) {
         case TextCheck::Problem::None: return;
         case TextCheck::Problem::Unreadable:

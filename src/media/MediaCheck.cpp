@@ -4,14 +4,12 @@
 #include "disc/DiscFiles.h"
 #include "disc/TextDecoding.h"
 #include "media/PerformerPage.h"
-#include "media/RtfReader.h"
 #include "media/SongText.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTextDocument>
 
 namespace tb {
 
@@ -58,7 +56,7 @@ QString ResolvedMissingPath(const QString& path) {
 
 }  // namespace
 
-TextCheck CheckTextFile(const TextFile& file) {
+TextCheck CheckTextFile(const TextFile& file, RichTextChecker rich) {
     TextCheck check;
     if (file.Type == TextFile::Kind::None) return check;
     const FileRead read = ReadDiscFile(file.Path, kSongTextKind);
@@ -72,16 +70,7 @@ TextCheck CheckTextFile(const TextFile& file) {
         if (OverLimits(text, kTextLimits)) return {TextCheck::Problem::Cut, {}};
         return check;
     }
-    RtfTextLimits limits;
-    limits.MaxChars = kTextLimits.MaxChars;
-    limits.MaxLineChars = kTextLimits.MaxLineChars;
-    limits.MaxParagraphs = kTextLimits.MaxLines;
-    limits.MaxLineRuns = kTextLimits.MaxLineRuns;
-    QTextDocument doc;
-    const RtfReadResult r = ReadRtf(read.Bytes, doc, limits);
-    if (r.Cut) return {TextCheck::Problem::Cut, {}};
-    if (r.Truncated) return {TextCheck::Problem::Damaged, {}};
-    return check;
+    return rich(read.Bytes);
 }
 
 QList<PageLink> CheckPageLinks(const QString& page, const DiscRoot& disc, QString* why) {

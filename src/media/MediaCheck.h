@@ -27,6 +27,14 @@ struct TextCheck {
 };
 TextCheck CheckTextFile(const TextFile& file);
 
+// What the RTF reader makes of a rich text's `bytes`: damaged, cut, or
+// fine. Reads into a document (QtGui).
+TextCheck CheckRichText(const QByteArray& bytes);
+// CheckTextFile with another judge of rich texts (the command line's, which
+// it opens from a module only when it meets one).
+using RichTextChecker = TextCheck (*)(const QByteArray& bytes);
+TextCheck CheckTextFile(const TextFile& file, RichTextChecker rich);
+
 // A link of an HTML page that leads nowhere.
 struct PageLink {
     enum class Problem { Missing, Outside, Refused };

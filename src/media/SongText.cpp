@@ -110,21 +110,6 @@ QString TextCutNote(const LanguageTable& table) {
 }
 
 
-TextFile FindSongText(const QString& textPath) {
-    if (textPath.isEmpty()) return {};
-    const QString lrc = textPath + QStringLiteral(".lrc");
-    if (QFileInfo(lrc).isFile()) return {TextFile::Kind::Lrc, lrc};
-    const QString txt = textPath + QStringLiteral(".txt");
-    if (QFileInfo(txt).isFile()) return {TextFile::Kind::Plain, txt};
-    const QString rtf = textPath + QStringLiteral(".rtf");
-    if (QFileInfo(rtf).isFile()) return {TextFile::Kind::Rich, rtf};
-    return {};
-}
-
-QString DecodePlainText(const QByteArray& bytes) {
-    return SplitLines(DecodeDiscText(bytes)).join(QLatin1Char('\n'));
-}
-
 std::unique_ptr<QTextDocument> ReadTextDocument(const TextFile& file, const TextReadOptions& options) {
     auto doc = std::make_unique<QTextDocument>();
     if (file.Type == TextFile::Kind::None) return doc;

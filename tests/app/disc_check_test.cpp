@@ -80,6 +80,35 @@ TEST_F(DiscCheck, SoundFilesPass) {
     ASSERT_EQ(root.value("notes").toArray().size(), 1) << qPrintable(j.out);
 }
 
+// The picture and document readers (QtGui and the display, font and
+// graphics libraries it brings) are loaded by check alone, and only when the
+// disc has a picture or a rich text. The dynamic loader names every library
+// it opens.
+TEST_F(DiscCheck, OnlyCheckLoadsThePictureAndDocumentReaders) {
+    tbtest::TempDisc disc;
+    MakeSoundDisc(disc, "[Options]\nHelpBtn=0\n");
+    const auto loads = [&](const QStringList& args) {
+        const Outcome r = tbtest::RunDisc(args, data_.path(), {"LC_ALL=C", "LD_DEBUG=files"});
+        EXPECT_TRUE(r.err.contains("calling init")) << "LD_DEBUG gave nothing to look at";
+        return r;
+    };
+    for (const char* command : {"list", "favourites"}) {
+        const Outcome r = loads({command, disc.Folder()});
+        EXPECT_FALSE(r.err.contains("libQt6Gui")) << command;
+    }
+    Outcome r = loads({"check", disc.Folder()});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.out);
+    EXPECT_TRUE(r.err.contains("tunebrook-checks.so")) << "check read the pictures without their readers";
+    // Without pictures and rich texts, check does without them.
+    ASSERT_TRUE(QDir(disc.Folder() + "Pictures").removeRecursively());
+    ASSERT_TRUE(QDir(disc.Folder() + "Covers").removeRecursively());
+    ASSERT_TRUE(QFile::remove(disc.Folder() + "Texts/P/A/s2.rtf"));
+    disc.WriteText("About/P/index.htm", "<html></html>");
+    r = loads({"check", disc.Folder()});
+    EXPECT_EQ(r.code, 0) << qPrintable(r.out);
+    EXPECT_FALSE(r.err.contains("libQt6Gui"));
+}
+
 // Each kind of damage gives one line naming the file, and the same item in
 // the JSON form; the exit code says problems were found.
 TEST_F(DiscCheck, EachBadFileIsNamed) {

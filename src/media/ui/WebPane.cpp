@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/ui/WebPane.h"
 
-#include "media/ui/ProgramModule.h"
+#include "app/ProgramModule.h"
 #include "media/ui/SharedOpenGL.h"
 
 #include <QCoreApplication>
