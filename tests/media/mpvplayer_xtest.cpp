@@ -79,7 +79,7 @@ private slots:
     void playsTheListThroughToItsEnd() {
         if (NoDisplay()) QSKIP("OpenGL windows need a display (run under xvfb-run)");
         QTemporaryDir dir;
-        QVERIFY(MakeClip(dir.filePath("1 first.mp4"), "testsrc2"));
+        QVERIFY(MakeClip(dir.filePath("1 first.mp4"), "testsrc2", 4.0));
         QVERIFY(WriteFile(dir.filePath("2 broken.avi"), "not a clip\n"));
         QVERIFY(MakeClip(dir.filePath("3 last.webm"), "smptebars"));
 
