@@ -2,12 +2,21 @@
 #include "app/SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
+
+#include <utility>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tb {
@@ -36,12 +45,92 @@ QString PrivateTempFolder() {
     return IsPrivateFolder(path) ? path : QString();
 }
 
+// The socket's address; false when the path does not fit in one.
+bool AddressOf(const QByteArray& path, sockaddr_un* addr) {
+    *addr = {};
+    addr->sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof addr->sun_path) return false;
+    std::memcpy(addr->sun_path, path.constData(), size_t(path.size()));
+    return true;
+}
+
+// Waits until `fd` is ready for `events`, at most until `deadline`.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int r = ::poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), 1 << 30)));
+        if (r > 0) return true;
+        if (r == 0 || errno != EINTR) return false;
+    }
+}
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
 }  // namespace
+
+// A later start's connection to this copy: one request line, one answer.
+class SingleInstance::Caller : public QObject {
+public:
+    Caller(int fd, SingleInstance* owner) : QObject(owner), fd_(fd), notifier_(fd, QSocketNotifier::Read, this) {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this, owner] { Read(owner); });
+    }
+    ~Caller() override { ::close(fd_); }
+
+private:
+    void Read(SingleInstance* owner) {
+        char chunk[4096];
+        const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
+        if (got <= 0) return Done();
+        request_.append(chunk, got);
+        const qsizetype end = request_.indexOf('\n');
+        if (end < 0) {
+            // A request is one short line; anything longer is not ours.
+            if (request_.size() > kMaxRequest) Done();
+            return;
+        }
+        const QByteArray line = request_.left(end + 1);
+        if (line == kRaise || line.startsWith(kPlay)) {
+            emit owner->RaiseRequested();
+            if (line.startsWith(kPlay))
+                emit owner->PlayRequested(
+                    QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(kPlay.size()).chopped(1))));
+            (void)!::send(fd_, kRaised.constData(), size_t(kRaised.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        }
+        Done();
+    }
+    void Done() {
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+    int fd_;
+    QSocketNotifier notifier_;
+    QByteArray request_;
+};
 
 SingleInstance::SingleInstance(const QString& discFolder, QObject* parent)
     : QObject(parent), name_(SocketPathFor(discFolder)) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    if (listener_ < 0) return;
+    delete notifier_;
+    ::close(listener_);
+    ::unlink(QFile::encodeName(name_).constData());
+}
 
 QString SingleInstance::ServerNameFor(const QString& discFolder) {
     const QFileInfo folder(discFolder);
@@ -65,7 +154,8 @@ QString SingleInstance::SocketPathFor(const QString& discFolder) {
 bool SingleInstance::Claim(int timeoutMs) { return Claim(QString(), timeoutMs); }
 
 bool SingleInstance::Claim(const QString& song, int timeoutMs) {
-    if (name_.isEmpty()) return true;
+    sockaddr_un addr;
+    if (listener_ >= 0 || !AddressOf(QFile::encodeName(name_), &addr)) return true;
     // Two starts at the same moment must not both decide they are first.
     QLockFile lock(name_ + QStringLiteral(".lock"));
     lock.tryLock(timeoutMs);
@@ -73,52 +163,57 @@ bool SingleInstance::Claim(const QString& song, int timeoutMs) {
     if (AskRunningCopy(timeoutMs, song)) return false;
     // Nobody answered: a socket still there belongs to a copy that ended
     // without closing it.
-    QLocalServer::removeServer(name_);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name_)) {
-        delete server_;
-        server_ = nullptr;
+    ::unlink(addr.sun_path);
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0 || ::bind(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) return true;
+    // The folder is the user's alone already; the socket is too.
+    ::chmod(addr.sun_path, 0600);
+    if (::listen(fd.get(), 16) != 0) {
+        ::unlink(addr.sun_path);
         return true;
     }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Answer(socket); });
-            Answer(socket);
+    listener_ = fd.release();
+    notifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        for (;;) {
+            const int caller = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (caller < 0) return;
+            new Caller(caller, this);
         }
     });
     return true;
 }
 
 bool SingleInstance::AskRunningCopy(int timeoutMs, const QString& song) {
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(timeoutMs)) return false;
+    sockaddr_un addr;
+    if (!AddressOf(QFile::encodeName(name_), &addr)) return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (fd.get() < 0) return false;
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        // A copy whose queue is full makes us wait; nobody listening (no
+        // socket, or one left behind) is no copy.
+        if (errno != EAGAIN && errno != EINPROGRESS) return false;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (!WaitFor(fd.get(), POLLOUT, deadline) || ::getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 ||
+            error != 0)
+            return false;
+    }
     // A copy answers: it runs. It replies once its window is in front; a copy
     // busy starting up may reply late, and the request stands all the same.
-    socket.write(song.isEmpty() ? kRaise : kPlay + song.toUtf8().toPercentEncoding() + '\n');
-    socket.waitForBytesWritten(timeoutMs);
-    socket.waitForReadyRead(timeoutMs);
-    socket.disconnectFromServer();
+    const QByteArray request = song.isEmpty() ? kRaise : kPlay + song.toUtf8().toPercentEncoding() + '\n';
+    qsizetype sent = 0;
+    while (sent < request.size() && WaitFor(fd.get(), POLLOUT, deadline)) {
+        const ssize_t n = ::send(fd.get(), request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
+        if (n > 0) sent += n;
+    }
+    if (WaitFor(fd.get(), POLLIN, deadline)) {
+        char reply[64];
+        (void)!::read(fd.get(), reply, sizeof reply);
+    }
     return true;
-}
-
-void SingleInstance::Answer(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        // A request is one short line; anything longer is not ours.
-        if (socket->bytesAvailable() > kMaxRequest) socket->disconnectFromServer();
-        return;
-    }
-    const QByteArray line = socket->readLine(kMaxRequest);
-    if (line == kRaise || line.startsWith(kPlay)) {
-        emit RaiseRequested();
-        if (line.startsWith(kPlay) && line.endsWith('\n'))
-            emit PlayRequested(QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(kPlay.size()).chopped(1))));
-        socket->write(kRaised);
-        socket->flush();
-    }
-    socket->disconnectFromServer();
 }
 
 }  // namespace tb

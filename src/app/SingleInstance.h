@@ -13,8 +13,7 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace tb {
 
@@ -54,11 +53,12 @@ signals:
     void PlayRequested(const QString& song);
 
 private:
+    class Caller;
     bool AskRunningCopy(int timeoutMs, const QString& song);
-    void Answer(QLocalSocket* socket);
 
     QString name_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;   // the listening socket once claimed
+    QSocketNotifier* notifier_ = nullptr;
 };
 
 }  // namespace tb

@@ -116,6 +116,7 @@ private slots:
         QVERIFY(engine.Paused());
         const int line = lyrics->Current().Line;
         QTRY_VERIFY_WITH_TIMEOUT(!lyrics->Scrolling(), 2000);
+        QTest::qWait(300);  // a position sent just before the pause may still arrive
         const int paints = lyrics->Paints();
         QTest::qWait(500);
         QCOMPARE(lyrics->Current().Line, line);

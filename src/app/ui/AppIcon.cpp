@@ -37,4 +37,11 @@ void ApplyWindowIcon() {
     QApplication::setWindowIcon(icon);
 }
 
+void ApplyWindowIconOnce() {
+    static bool applied = false;
+    if (applied) return;
+    applied = true;
+    ApplyWindowIcon();
+}
+
 }  // namespace tb

@@ -15,5 +15,7 @@ QIcon ProgramIcon();
 
 // Gives every window of the application the program's icon.
 void ApplyWindowIcon();
+// The same, the first time it is called only.
+void ApplyWindowIconOnce();
 
 }  // namespace tb

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/DiscWindows.h"
+#include "app/StartupTrace.h"
 
 #include "app/DiscLayout.h"
 #include "app/SingleInstance.h"
+#include "app/ui/AppIcon.h"
 #include "app/ui/StartPage.h"
 #include "app/ui/tunebrook.h"
 #include "collection/Collection.h"
@@ -137,6 +139,7 @@ DiscWindows::Outcome DiscWindows::Open(const QString& path) {
     // A second copy on the same disc brings the running window to the front.
     auto instance = std::make_unique<SingleInstance>(folder);
     if (!instance->Claim(target.song)) return Outcome::OtherCopy;
+    StartupMark("instance claimed");
 
     if (window_) {
         // As the user's close: settings saved, video and sound released.
@@ -162,6 +165,7 @@ DiscWindows::Outcome DiscWindows::Open(const QString& path) {
     connect(w, &TForm1::DiscOpenRequested, this, &DiscWindows::OpenChosen, Qt::QueuedConnection);
     connect(w, &TForm1::Closed, this, &DiscWindows::AllClosed);
     recent_.Add(folder, w->Core().Layout().DiscTitle);
+    StartupMark("recent discs");
     if (page_) {
         page_->hide();
         page_->deleteLater();
@@ -173,6 +177,7 @@ DiscWindows::Outcome DiscWindows::Open(const QString& path) {
 
 void DiscWindows::ShowStartPage(const QString& message) {
     if (!page_) {
+        ApplyWindowIconOnce();
         page_ = std::make_unique<StartPage>(recent_, volumes_);
         page_->ApplyLanguage(language_);
         if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -94,6 +94,7 @@ std::optional<QString> SplashCaptionFor(const QString& programFolder, const Sett
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+    StartupMark("entry");
     // The command line is read before the window system is touched: help,
     // version and mistakes need no display.
     QStringList rawArgs;
@@ -137,7 +138,7 @@ int RunProgram(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     TerminationSignals termination;
     ApplyBuiltinSkin(app);
-    ApplyWindowIcon();
+    StartupMark("skin applied");
 
     // The audio layer must run on the FFmpeg libraries it was built for. They
     // are opened after the main window's first paint, on a worker thread; a
@@ -164,13 +165,22 @@ int RunProgram(int argc, char** argv) {
     windows.SetStartLanguage(DesktopLanguageTable());
     windows.SetWindowFactory([](const QString& folder) {
         SettingsStore store;
-        TSplashForm splash(SplashCaptionFor(folder, store));
+        StartupMark("S store");
+        const auto caption = SplashCaptionFor(folder, store);
+        StartupMark("S caption");
+        TSplashForm splash(caption);
+        StartupMark("splash made");
         splash.SetMaxValue(132);
         splash.show();
+        StartupMark("splash show");
         splash.repaint();
+        StartupMark("splash painted");
         QApplication::processEvents();
         StartupMark("splash shown");
         auto window = std::make_unique<TForm1>(std::make_unique<Session>(folder));
+        // The icon's pixmaps (looked up in the desktop's icon theme) are made
+        // once the window is on screen; the window manager shows it then.
+        QObject::connect(window.get(), &TForm1::FirstPainted, [] { ApplyWindowIconOnce(); });
         StartupMark("window made");
         // The dialogs are created with their windows as they arrive; the bar
         // keeps its designed steps.
@@ -181,6 +191,7 @@ int RunProgram(int argc, char** argv) {
     });
     QObject::connect(&windows, &DiscWindows::AllClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     termination.SetCloser([&windows] { windows.CloseAll(); });
+    StartupMark("windows ready");
 
     // Started from a disc (a Config.ini beside the program, or a disc given),
     // the disc's window; otherwise the start page.

@@ -205,13 +205,16 @@ void TForm1::BuildLayout() {
 
     player_ = new PlayerPanel(leftColumn_);
     player_->move(0, 0);
+    StartupMark("L player panel");
     selectors_ = new SelectorBar(leftColumn_);
+    StartupMark("L selectors");
     selectors_->move(0, kPlayerHeight);
 
     favourites_ = std::make_unique<FavouritesList>(*session_);
     songList_ = new SongListView(*collection_, leftColumn_);
     songList_->setGeometry(1, 219, 258, 299);
     songList_->setFrameShape(QFrame::NoFrame);
+    StartupMark("L song list");
 
     connect(collection_.get(), &Collection::SelectorsChanged, this,
             [this] { MirrorSelectors(selectors_->PerformerBox, selectors_->AlbumBox, *collection_); });
@@ -236,16 +239,7 @@ void TForm1::BuildLayout() {
     // is shown; the list keeps the rest (FitSongList).
     eq_ = new Equaliser(nullptr, this);
     confirm_ = new TConfirmForm(session_->Language().Table(), this);
-    equaliserPanel_ = new EqualiserPanel(*eq_, session_->Store(), session_->Language().Table(), confirm_,
-                                         leftColumn_, this);
-    equaliserPanel_->setGeometry(1, 217, 260, 185);
-    equaliserPanel_->hide();
-    connect(player_->EqButton, &TkvButton::OnClick, equaliserPanel_, &EqualiserPanel::ToggleVisible);
-    connect(equaliserPanel_, &EqualiserPanel::VisibilityChanged, this, [this](bool shown) {
-        session_->Settings().EqVisible = shown;
-        if (shown) equaliserPanel_->raise();
-        FitSongList();
-    });
+    connect(player_->EqButton, &TkvButton::OnClick, this, [this] { EqPanel()->ToggleVisible(); });
     connect(eq_, &Equaliser::Switched, this, [this](bool on) {
         UserSettings& s = session_->Settings();
         s.EqOn = on;
@@ -284,6 +278,7 @@ void TForm1::BuildLayout() {
         page->setPalette(pal);
         tabPages_.append(page);
         tabs_->addTab(page, QString());
+        StartupMark(qPrintable(QStringLiteral("L tab %1").arg(i)));
     }
 
     // The clock's text changes once a second: its timer wakes just after
@@ -298,6 +293,33 @@ void TForm1::BuildLayout() {
 
 QMenu* TForm1::MainMenu() const { return mainMenu_->Menu(); }
 
+EqualiserPanel* TForm1::EqPanel() {
+    // Made when first shown (the button, or shown when the last run closed).
+    if (!equaliserPanel_) {
+        equaliserPanel_ = new EqualiserPanel(*eq_, session_->Store(), session_->Language().Table(), confirm_,
+                                             leftColumn_, this);
+        equaliserPanel_->setGeometry(1, 217, 260, 185);
+        equaliserPanel_->hide();
+        equaliserPanel_->ApplyLanguage();
+        connect(equaliserPanel_, &EqualiserPanel::VisibilityChanged, this, [this](bool shown) {
+            session_->Settings().EqVisible = shown;
+            if (shown) equaliserPanel_->raise();
+            FitSongList();
+        });
+    }
+    return equaliserPanel_;
+}
+
+TForm2* TForm1::About() {
+    if (!about_) about_ = new TForm2(session_->Language(), this);
+    return about_;
+}
+
+TForm3* TForm1::TrackInfoDialog() {
+    if (!trackInfo_) trackInfo_ = new TForm3(session_->Language().Table(), this);
+    return trackInfo_;
+}
+
 void TForm1::BuildMainMenu() {
     // One menu serves the menu button and the song list's right click.
     mainMenu_ = new SongListMenu(*collection_, this);
@@ -311,12 +333,11 @@ void TForm1::BuildMainMenu() {
         if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) ApplyBuiltinSkin(*app);
         session_->Settings().SkinFile.clear();
     });
-    trackInfo_ = new TForm3(session_->Language().Table(), this);
+    // The track information and about dialogs are made when first opened.
     mainMenu_->TrackInfo->setEnabled(true);
     connect(mainMenu_->TrackInfo, &QAction::triggered, this, &TForm1::ShowTrackInfo);
-    about_ = new TForm2(session_->Language(), this);
     mainMenu_->About->setEnabled(true);
-    connect(mainMenu_->About, &QAction::triggered, about_, &QDialog::open);
+    connect(mainMenu_->About, &QAction::triggered, this, [this] { About()->open(); });
     // Help opens the disc's own help page with the desktop's handler, when the
     // disc has one; the browse button opens the disc folder in the file manager.
     // A desktop with no program for the help page gets it in a window of our
@@ -431,7 +452,7 @@ void TForm1::ApplyLanguage() {
     visTab_->ApplyLanguage(t);
     textsTab_->ApplyLanguage(t);
     performerTab_->ApplyLanguage(t);
-    equaliserPanel_->ApplyLanguage();
+    if (equaliserPanel_) equaliserPanel_->ApplyLanguage();
 
     mainMenu_->ApplyLanguage(t);
     openDiscAction_->setText(t.LookUpTextOr(QStringLiteral("OpenDiscPum"), QStringLiteral("Open disc…")));
@@ -458,8 +479,8 @@ void TForm1::ApplyLanguage() {
     // Windows and dialogs that are open take the new texts at once; the
     // others read them when they are next shown.
     if (fullScreen_->IsOpen()) fullScreen_->ApplyLanguage();
-    if (about_->isVisible()) about_->ShowTexts();
-    if (trackInfo_->isVisible()) trackInfo_->ApplyLanguage();
+    if (about_ && about_->isVisible()) about_->ShowTexts();
+    if (trackInfo_ && trackInfo_->isVisible()) trackInfo_->ApplyLanguage();
 }
 
 QString TForm1::Text(const char* key) const {
@@ -471,7 +492,7 @@ void TForm1::ApplySettingsToControls() {
     player_->ApplySettings(s);
     eq_->LoadSettings(s);
     if (s.EqVisible.value_or(false)) {
-        equaliserPanel_->show();
+        EqPanel()->show();
         equaliserPanel_->raise();
     }
     FitSongList();
@@ -562,7 +583,7 @@ void TForm1::ShowTrackInfoFor(const TPList& entry, bool playing) {
     auto values = CollectTrackInfo(entry, stream, session_->Layout().MusicPath());
     if (!values) return;  // a file that cannot be opened shows nothing
     if (stream) values->gain = engine_->GainInfoText();
-    trackInfo_->SetValues(*values);
+    TrackInfoDialog()->SetValues(*values);
     trackInfo_->open();
 }
 
@@ -613,7 +634,10 @@ bool TForm1::event(QEvent* e) {
         StartupMark("first paint");
         // Once the window is on screen, the audio libraries open on a worker
         // thread, ready for the first song.
-        QTimer::singleShot(0, this, [] { AudioSystem::WarmUp(); });
+        QTimer::singleShot(0, this, [this] {
+            AudioSystem::WarmUp();
+            emit FirstPainted();
+        });
     }
     if (e->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
@@ -648,7 +672,7 @@ void TForm1::FitSongList() {
     // Below the equaliser panel while it is shown, so that no row hides
     // under it, and the playing row scrolled into sight.
     const int bottom = qMax(height(), kDesignedHeight) - kStatusHeight;
-    const int top = equaliserPanel_->isHidden() ? 219 : equaliserPanel_->geometry().bottom() + 1;
+    const int top = !equaliserPanel_ || equaliserPanel_->isHidden() ? 219 : equaliserPanel_->geometry().bottom() + 1;
     songList_->setGeometry(1, top, 258, qMax(0, bottom - top));
     if (collection_->PlayingHighlight() && session_->PlayRow >= 0 && session_->PlayRow < songList_->model()->rowCount())
         songList_->scrollTo(songList_->model()->index(session_->PlayRow, 0));
@@ -682,7 +706,7 @@ void TForm1::FormClose() {
     s.Page = tabs_->currentIndex();
     s.VolumeLevel = engine_->Volume();
     eq_->StoreSettings(s);
-    s.EqVisible = !equaliserPanel_->isHidden();
+    s.EqVisible = equaliserPanel_ && !equaliserPanel_->isHidden();
     for (int i = 0; i < kTabCount; ++i) s.Tabs[i] = tabs_->isTabVisible(i);
     StorePhotoSettings(s);
     CloseVideo();

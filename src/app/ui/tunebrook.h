@@ -111,12 +111,15 @@ public:
     QMenu* MainMenu() const;
     Collection& Songs() { return *collection_; }
     SongListView* SongList() const { return songList_; }
-    EqualiserPanel* EqPanel() const { return equaliserPanel_; }
-    TForm2* About() const { return about_; }
-    TForm3* TrackInfoDialog() const { return trackInfo_; }
+    // The equaliser panel, made on first use.
+    EqualiserPanel* EqPanel();
+    // The about and track information dialogs, made on first use.
+    TForm2* About();
+    TForm3* TrackInfoDialog();
     // The options dialog; `page` >= 0 is stored as the page to show first
     // (the photo menus open the Photo page).
-    TForm9* OptionsDialog() const { return options_; }
+    // The options dialog, made on first use.
+    TForm9* OptionsDialog();
     void OpenOptions(int page = -1);
     // Writes single settings at once; a write that fails is reported once a run.
     bool CommitSettings(const SettingsTransaction& tx);
@@ -177,6 +180,9 @@ signals:
     void DiscOpenRequested(const QString& path);
     // The window was closed (settings saved).
     void Closed();
+    // The window has been painted for the first time: work that the first
+    // sight of the window need not wait for can start.
+    void FirstPainted();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override;

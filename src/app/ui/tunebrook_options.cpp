@@ -54,12 +54,7 @@ constexpr int kFadeInMs = 250;
 }  // namespace
 
 void TForm1::BuildOptions() {
-    UserSettings& s = session_->Settings();
-    options_ = new TForm9(s, session_->Store(), session_->Layout(), session_->Language().Table(), this);
-    connect(options_, &TForm9::ColoursChanged, this, &TForm1::ApplyColours);
-    connect(options_, &TForm9::OptionsApplied, this, &TForm1::ApplyOptions);
-    connect(options_, &TForm9::WriteFailed, this, &TForm1::ReportSettingsWriteFailure);
-    connect(options_, &QDialog::finished, this, &TForm1::OptionsClosed);
+    // The dialog itself is made when it is first opened.
     mainMenu_->Settings->setEnabled(true);
     connect(mainMenu_->Settings, &QAction::triggered, this, [this] { OpenOptions(); });
 
@@ -70,6 +65,18 @@ void TForm1::BuildOptions() {
         ApplyTabVisibility();
     });
     ApplyTabButtons();
+}
+
+TForm9* TForm1::OptionsDialog() {
+    if (!options_) {
+        options_ = new TForm9(session_->Settings(), session_->Store(), session_->Layout(),
+                              session_->Language().Table(), this);
+        connect(options_, &TForm9::ColoursChanged, this, &TForm1::ApplyColours);
+        connect(options_, &TForm9::OptionsApplied, this, &TForm1::ApplyOptions);
+        connect(options_, &TForm9::WriteFailed, this, &TForm1::ReportSettingsWriteFailure);
+        connect(options_, &QDialog::finished, this, &TForm1::OptionsClosed);
+    }
+    return options_;
 }
 
 void TForm1::OpenOptions(int page) {
@@ -84,8 +91,9 @@ void TForm1::OpenOptions(int page) {
     optionsBefore_ = s;
     // Over the full-screen viewer when it is open, else over this window.
     QWidget* parent = fullScreen_->IsOpen() ? static_cast<QWidget*>(fullScreen_) : static_cast<QWidget*>(this);
-    if (options_->parentWidget() != parent) options_->setParent(parent, options_->windowFlags());
-    options_->ShowOptions(player_->kvRunningString1->SpeedScroll(), videoTab_->kvRunningString2->SpeedScroll());
+    TForm9* options = OptionsDialog();
+    if (options->parentWidget() != parent) options->setParent(parent, options->windowFlags());
+    options->ShowOptions(player_->kvRunningString1->SpeedScroll(), videoTab_->kvRunningString2->SpeedScroll());
 }
 
 void TForm1::ApplyColours() {
