@@ -58,8 +58,8 @@ int OutputRate() { return AudioLibrary::GetOutputRate(); }
 int HeardFrames(float* stereo, int frames) { return AudioLibrary::GetOutputData(stereo, frames); }
 
 MeasuredSong MeasureSongFile(const QString& path, bool length, bool title) {
-    // Read as a decode-only stream of the audio library reads it, without
-    // the stream: one open of the file gives the headers and the tags.
+    // The file read as the audio library reads it for a decode-only stream,
+    // without making one: a single open gives the headers and the tags.
     MeasuredSong song;
     const std::unique_ptr<tbaudio::Source> source = tbaudio::Source::Open(path, title);
     if (!source) return song;

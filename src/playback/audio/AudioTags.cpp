@@ -224,8 +224,9 @@ public:
 
     void seek(long offset, Position p) override {
         const int64_t base = p == Beginning ? 0 : p == Current ? pos_ : file_.size();
-        const int64_t to = base + int64_t(offset);
-        if (to >= 0) pos_ = to;
+        int64_t to = 0;
+        // Offsets come from the file itself: one that overflows is refused too.
+        if (!__builtin_add_overflow(base, int64_t(offset), &to) && to >= 0) pos_ = to;
     }
     long tell() const override { return long(pos_); }
     long length() override { return long(file_.size()); }
