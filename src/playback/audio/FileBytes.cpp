@@ -12,8 +12,25 @@
 
 namespace tbaudio {
 
+namespace {
+
+// Window buffers of the files this thread has closed, kept for its next
+// file: a song list reads thousands of files one after another.
+thread_local std::unique_ptr<uint8_t[]> t_spare[2];
+
+std::unique_ptr<uint8_t[]> TakeBuffer() {
+    for (auto& b : t_spare)
+        if (b) return std::move(b);
+    return std::unique_ptr<uint8_t[]>(new uint8_t[FileBytes::kWindow]);
+}
+
+}  // namespace
+
 FileBytes::~FileBytes() {
     if (fd_ >= 0) ::close(fd_);
+    for (Window& w : windows_)
+        for (auto& b : t_spare)
+            if (w.data && !b) b = std::move(w.data);
 }
 
 bool FileBytes::open(const QString& path) {
@@ -69,10 +86,7 @@ const uint8_t* FileBytes::at(int64_t pos, size_t n) {
     const size_t want = n > readAhead_ ? n : readAhead_;
     int64_t start = pos;
     if (pos + int64_t(n) <= size_ && pos + int64_t(want) > size_) start = std::max<int64_t>(0, size_ - int64_t(want));
-    if (w.capacity < want) {
-        w.data.reset(new uint8_t[want]);
-        w.capacity = want;
-    }
+    if (!w.data) w.data = TakeBuffer();
     w.start = start;
     w.length = readFile(start, w.data.get(), want);
     w.used = ++calls_;

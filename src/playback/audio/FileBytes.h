@@ -39,8 +39,7 @@ public:
 
 private:
     struct Window {
-        std::unique_ptr<uint8_t[]> data;
-        size_t capacity = 0;
+        std::unique_ptr<uint8_t[]> data;   // kWindow bytes
         int64_t start = 0;
         size_t length = 0;
         uint64_t used = 0;   // when it last served a call, for replacing the older one
