@@ -15,12 +15,22 @@ namespace tbaudio {
 namespace {
 
 // Window buffers of the files this thread has closed, kept for its next
-// file: a song list reads thousands of files one after another.
-thread_local std::unique_ptr<uint8_t[]> t_spare[2];
+// file: a song list reads thousands of files one after another. Freed when
+// the thread ends; a file closed after that frees its own.
+struct SpareBuffers {
+    std::unique_ptr<uint8_t[]> buffers[2];
+    bool ended = false;
+    ~SpareBuffers() {
+        for (auto& b : buffers) b.reset();
+        ended = true;
+    }
+};
+thread_local SpareBuffers t_spare;
 
 std::unique_ptr<uint8_t[]> TakeBuffer() {
-    for (auto& b : t_spare)
-        if (b) return std::move(b);
+    if (!t_spare.ended)
+        for (auto& b : t_spare.buffers)
+            if (b) return std::move(b);
     return std::unique_ptr<uint8_t[]>(new uint8_t[FileBytes::kWindow]);
 }
 
@@ -28,8 +38,9 @@ std::unique_ptr<uint8_t[]> TakeBuffer() {
 
 FileBytes::~FileBytes() {
     if (fd_ >= 0) ::close(fd_);
+    if (t_spare.ended) return;
     for (Window& w : windows_)
-        for (auto& b : t_spare)
+        for (auto& b : t_spare.buffers)
             if (w.data && !b) b = std::move(w.data);
 }
 
