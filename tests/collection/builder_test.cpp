@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <functional>
+#include <optional>
 
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -299,13 +300,14 @@ namespace {
 // (the kernel's own account: every open counts, whoever makes it). Reads and
 // closes are watched too, only so that two opens of a file in a row stay
 // two events (the kernel merges an event with an identical one before it).
-QHash<QString, int> OpensIn(const QString& folder, const std::function<void()>& work) {
+// Nothing when the folder cannot be watched.
+std::optional<QHash<QString, int>> OpensIn(const QString& folder, const std::function<void()>& work) {
     QHash<QString, int> opens;
     const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (fd < 0) return opens;
+    if (fd < 0) return std::nullopt;
     if (inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS | IN_CLOSE) < 0) {
         ::close(fd);
-        return opens;
+        return std::nullopt;
     }
     work();
     alignas(inotify_event) char buffer[64 * 1024];
@@ -342,13 +344,14 @@ TEST(SongListBuilder, EachSongFileIsOpenedOnce) {
     disc.WriteText("Sounds/P/A/zz image.cue", tbtest::ThreeTrackSheet("zz image.flac"));
 
     BuildResult r;
-    const QHash<QString, int> opens = OpensIn(album, [&] { r = BuildSongList(Opts(disc), {AlbumSource{"P", "A", false}}); });
+    const auto opens = OpensIn(album, [&] { r = BuildSongList(Opts(disc), {AlbumSource{"P", "A", false}}); });
+    if (!opens) GTEST_SKIP() << "the folder cannot be watched (inotify)";
     ASSERT_EQ(r.Entries.size(), formats.size() + 3);
     EXPECT_EQ(Titles(r).mid(0, formats.size()), titles);
     for (const TPList& e : r.Entries) EXPECT_NE(e.Duration, " 00:00") << qPrintable(e.Path);
     const QStringList files = QDir(album).entryList(QDir::Files);
     ASSERT_EQ(files.size(), formats.size() + 2);
-    for (const QString& name : files) EXPECT_EQ(opens.value(name), 1) << qPrintable(name);
+    for (const QString& name : files) EXPECT_EQ(opens->value(name), 1) << qPrintable(name);
 }
 
 }  // namespace
