@@ -550,7 +550,7 @@ QList<PassedOver> PassedOverIn(const Selection& sel) {
         folders.append(JoinPath(music, src.Performer + '/' + src.Album));
     }
     for (const QString& folder : folders) {
-        if (!QFileInfo(folder).isDir()) continue;
+        // A folder that is missing (or no folder) has no names to list.
         for (const QString& name : UndecodableNames(folder)) {
             const QString relativeFolder = Relative(disc, folder.endsWith('/') ? folder : folder + '/');
             passed.append(PassedOver{relativeFolder + name, EscapedBytes(relativeFolder.toUtf8()) + name,

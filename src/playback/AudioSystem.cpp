@@ -3,6 +3,7 @@
 
 #include "app/StartupTrace.h"
 #include "playback/audio/AudioLibrary.h"
+#include "playback/audio/AudioSource.h"
 #include "playback/audio/EmbeddedLyrics.h"
 
 #include <QCoreApplication>
@@ -57,17 +58,18 @@ int OutputRate() { return AudioLibrary::GetOutputRate(); }
 int HeardFrames(float* stereo, int frames) { return AudioLibrary::GetOutputData(stereo, frames); }
 
 MeasuredSong MeasureSongFile(const QString& path, bool length, bool title) {
-    using namespace AudioLibrary;
+    // The file read as the audio library reads it for a decode-only stream,
+    // without making one: a single open gives the headers and the tags.
     MeasuredSong song;
-    const Handle h = StreamCreateFile(path, STREAM_DECODE | UNICODE_FLAG);
-    if (!h) return song;
+    const std::unique_ptr<tbaudio::Source> source = tbaudio::Source::Open(path, title);
+    if (!source) return song;
     song.Opened = true;
     if (length) {
-        const float seconds = float(ChannelBytes2Seconds(h, ChannelGetLength(h, POS_BYTE)));
+        const tbaudio::SourceInfo& info = source->info();
+        const float seconds = float(double(info.length) / info.rate);
         song.Ms = seconds < 0 ? 0 : qRound64(double(seconds) * 1000.0);
     }
-    if (title) song.Title = ChannelGetTags(h, "%TITL");
-    StreamFree(h);
+    if (title) song.Title = source->tags().title;
     return song;
 }
 

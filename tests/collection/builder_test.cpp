@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+
+#include <functional>
+#include <optional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace tb;
@@ -282,6 +290,68 @@ TEST(SongListBuilder, CueTitlesNeverLeaveTheTextsFolder) {
     EXPECT_EQ(r.Entries[0].Title, "../../../../../etc/passwd");   // shown as written
     EXPECT_EQ(r.Entries[0].TextPath, disc.Folder() + "Texts/P/A/.._.._.._.._.._etc_passwd");
     EXPECT_EQ(r.Entries[1].TextPath, disc.Folder() + "Texts/P/A/.._.._x");
+}
+
+}  // namespace
+
+namespace {
+
+// How often each file of `folder` was opened while `work` ran, by name
+// (the kernel's own account: every open counts, whoever makes it). Reads and
+// closes are watched too, only so that two opens of a file in a row stay
+// two events (the kernel merges an event with an identical one before it).
+// Nothing when the folder cannot be watched.
+std::optional<QHash<QString, int>> OpensIn(const QString& folder, const std::function<void()>& work) {
+    QHash<QString, int> opens;
+    const int fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    if (inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_OPEN | IN_ACCESS | IN_CLOSE) < 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    work();
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if ((e->mask & IN_OPEN) && e->len > 0 && !(e->mask & IN_ISDIR)) ++opens[QFile::decodeName(e->name)];
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(fd);
+    return opens;
+}
+
+// Measuring a song for the list (its length and its title) opens the file
+// once, in every format and in CUE images alike.
+TEST(SongListBuilder, EachSongFileIsOpenedOnce) {
+    TB_NEED_FFMPEG();
+    tbtest::TempDisc disc;
+    const QString album = disc.Folder() + "Sounds/P/A/";
+    QStringList formats{"mp3", "mp3-noxing", "mp3-cbr", "ogg", "flac", "wav", "wma"};
+    if (tbtest::HaveJmac()) formats << "ape";
+    QStringList titles;
+    for (qsizetype i = 0; i < formats.size(); ++i) {
+        const QString& format = formats.at(i);
+        const QString song = tbtest::MakeTone("opened-once-" + format, format, 1.5, 440 + 20 * int(i),
+                                              tbtest::ToneTags{.title = "Title " + format});
+        ASSERT_FALSE(song.isEmpty()) << qPrintable(format);
+        QDir().mkpath(album);
+        ASSERT_TRUE(QFile::copy(song, album + QString("%1 song.%2").arg(i).arg(tbtest::FormatExtension(format))));
+        titles << QString("%1. Title %2").arg(i + 1).arg(format);
+    }
+    PutSong(disc, "Sounds/P/A/zz image.flac", "flac");
+    disc.WriteText("Sounds/P/A/zz image.cue", tbtest::ThreeTrackSheet("zz image.flac"));
+
+    BuildResult r;
+    const auto opens = OpensIn(album, [&] { r = BuildSongList(Opts(disc), {AlbumSource{"P", "A", false}}); });
+    if (!opens) GTEST_SKIP() << "the folder cannot be watched (inotify)";
+    ASSERT_EQ(r.Entries.size(), formats.size() + 3);
+    EXPECT_EQ(Titles(r).mid(0, formats.size()), titles);
+    for (const TPList& e : r.Entries) EXPECT_NE(e.Duration, " 00:00") << qPrintable(e.Path);
+    const QStringList files = QDir(album).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), formats.size() + 2);
+    for (const QString& name : files) EXPECT_EQ(opens->value(name), 1) << qPrintable(name);
 }
 
 }  // namespace

@@ -641,7 +641,7 @@ struct Source::Detail {
 
 Source::~Source() = default;
 
-std::unique_ptr<Source> Source::Open(const QString& path) {
+std::unique_ptr<Source> Source::Open(const QString& path, bool withTags) {
     FileBytes f;
     if (!f.open(path) || f.size() < 16) return nullptr;
     std::unique_ptr<Source> s(new Source);
@@ -656,7 +656,7 @@ std::unique_ptr<Source> Source::Open(const QString& path) {
     auto viaTagLib = [&](Kind kind, uint32_t ctype) -> std::unique_ptr<Source> {
         HeaderProperties hp;
         in.kind = kind;
-        if (!ReadHeaderAndTags(path, kind, &hp, &s->tags_)) {
+        if (!ReadHeaderAndTags(f, kind, &hp, &s->tags_)) {
             // TagLib could not make sense of the file: the streams decide.
             s->tags_ = TagValues{};
             if (!ProbeHeader(path, kind, &hp)) return nullptr;
@@ -683,6 +683,10 @@ std::unique_ptr<Source> Source::Open(const QString& path) {
         in.length = w.dataBytes / w.blockAlign;
         in.origres = w.bits;
         in.ctype = kCtypeWav | 0x10000u | uint32_t(w.formatTag);
+        if (withTags) {
+            s->tags_ = ReadTags(f, in.kind);
+            s->tagsRead_ = true;
+        }
         return s;
     }
     in.kind = Kind::Mp3;
@@ -693,6 +697,10 @@ std::unique_ptr<Source> Source::Open(const QString& path) {
     in.length = mp3.length;
     in.origres = 0;
     in.ctype = mp3.first.layer == 3 ? kCtypeMp3 : mp3.first.layer == 2 ? kCtypeMp2 : kCtypeMp1;
+    if (withTags) {
+        s->tags_ = ReadTags(f, in.kind);
+        s->tagsRead_ = true;
+    }
     return s;
 }
 

@@ -39,7 +39,9 @@ public:
 class Source {
 public:
     // Reads the headers; nullptr when the file is not audio we can play.
-    static std::unique_ptr<Source> Open(const QString& path);
+    // With `withTags` the tags are read too, from the file opened for the
+    // headers (tags() is then free).
+    static std::unique_ptr<Source> Open(const QString& path, bool withTags = false);
     ~Source();
 
     const SourceInfo& info() const { return info_; }

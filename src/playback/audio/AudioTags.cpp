@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playback/audio/AudioTags.h"
 
+#include "playback/audio/FileBytes.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -13,6 +15,8 @@
 #include <taglib/infotag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/oggpageheader.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/tiostream.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -20,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <type_traits>
 
 namespace tbaudio {
 
@@ -178,17 +183,85 @@ QString DecodeEightBit(const QByteArray& bytes) {
 
 namespace {
 
-template <class File>
-void ReadTagsWith(const QByteArray& name, Kind kind, TagValues* t) {
-    File f(name.constData(), false);
-    FillFromFile(f, kind, t);
+// TagLib's view of an open FileBytes: reads only, at TagLib's own position,
+// served from the file's windows where they hold the bytes. It behaves as
+// TagLib's own file stream does when reading: a read stops at the end of the
+// file, a seek before its start is refused and one past its end is allowed.
+class TagStream : public TagLib::IOStream {
+public:
+    explicit TagStream(FileBytes& file) : file_(file), name_(QFile::encodeName(file.path())) {
+        // Tag readers jump between the first and the last bytes of a file in
+        // small reads: windows of this size take most files in two reads.
+        file_.setReadAhead(kTagWindow);
+    }
+
+    TagLib::FileName name() const override { return name_.constData(); }
+
+    TagLib::ByteVector readBlock(unsigned long length) override {
+        const int64_t left = file_.size() - pos_;
+        if (length == 0 || left <= 0) return TagLib::ByteVector();
+        const size_t n = size_t(std::min<int64_t>(int64_t(length), left));
+        if (n <= FileBytes::kWindow) {
+            if (const uint8_t* p = file_.at(pos_, n)) {
+                pos_ += int64_t(n);
+                return TagLib::ByteVector(reinterpret_cast<const char*>(p), static_cast<unsigned int>(n));
+            }
+        }
+        TagLib::ByteVector block(static_cast<unsigned int>(n));
+        const size_t got = file_.read(pos_, block.data(), n);
+        block.resize(static_cast<unsigned int>(got));
+        pos_ += int64_t(got);
+        return block;
+    }
+
+    // Read only: nothing is ever written back to a disc.
+    void writeBlock(const TagLib::ByteVector&) override {}
+    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    void truncate(long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return file_.isOpen(); }
+
+    void seek(long offset, Position p) override {
+        const int64_t base = p == Beginning ? 0 : p == Current ? pos_ : file_.size();
+        int64_t to = 0;
+        // Offsets come from the file itself: one that overflows is refused too.
+        if (!__builtin_add_overflow(base, int64_t(offset), &to) && to >= 0) pos_ = to;
+    }
+    long tell() const override { return long(pos_); }
+    long length() override { return long(file_.size()); }
+
+private:
+    static constexpr size_t kTagWindow = 16 * 1024;
+    FileBytes& file_;
+    QByteArray name_;
+    int64_t pos_ = 0;
+};
+
+// TagLib's file of `File` type over `stream`; MPEG and FLAC files also take
+// the ID3v2 frame factory (TagLib's own, as when they open a path).
+template <class File, class... Args>
+std::unique_ptr<File> OpenOn(TagStream& stream, bool readProperties, Args... args) {
+    if constexpr (std::is_same_v<File, TagLib::MPEG::File> || std::is_same_v<File, TagLib::FLAC::File>)
+        return std::make_unique<File>(&stream, TagLib::ID3v2::FrameFactory::instance(), readProperties, args...);
+    else
+        return std::make_unique<File>(&stream, readProperties, args...);
 }
 
-// Opens the file as `File` with its audio properties read fast; `frames`
+template <class File>
+void ReadTagsWith(FileBytes& file, Kind kind, TagValues* t) {
+    TagStream stream(file);
+    const auto f = OpenOn<File>(stream, false);
+    FillFromFile(*f, kind, t);
+}
+
+// Reads the file as `File` with its audio properties read fast; `frames`
 // gives its length in sample frames (nothing: unusable).
 template <class File, class Frames>
-bool HeaderWith(const QByteArray& name, Kind kind, HeaderProperties* p, TagValues* t, Frames frames) {
-    File f(name.constData(), true, TagLib::AudioProperties::Fast);
+bool HeaderWith(FileBytes& file, Kind kind, HeaderProperties* p, TagValues* t, Frames frames) {
+    TagStream stream(file);
+    const auto fp = OpenOn<File>(stream, true, TagLib::AudioProperties::Fast);
+    File& f = *fp;
     const auto* a = f.audioProperties();
     if (!f.isValid() || !a || a->sampleRate() <= 0 || a->channels() <= 0) return false;
     const std::optional<int64_t> n = frames(f, *a);
@@ -205,31 +278,35 @@ bool HeaderWith(const QByteArray& name, Kind kind, HeaderProperties* p, TagValue
 }  // namespace
 
 TagValues ReadTags(const QString& path, Kind kind) {
+    FileBytes file;
+    if (!file.open(path)) return {};
+    return ReadTags(file, kind);
+}
+
+TagValues ReadTags(FileBytes& file, Kind kind) {
     InstallHandlers();
     TagValues t;
-    const QByteArray name = QFile::encodeName(path);
     switch (kind) {
-    case Kind::Mp3: ReadTagsWith<TagLib::MPEG::File>(name, kind, &t); break;
-    case Kind::Wav: ReadTagsWith<TagLib::RIFF::WAV::File>(name, kind, &t); break;
-    case Kind::Ogg: ReadTagsWith<TagLib::Ogg::Vorbis::File>(name, kind, &t); break;
-    case Kind::Flac: ReadTagsWith<TagLib::FLAC::File>(name, kind, &t); break;
-    case Kind::Ape: ReadTagsWith<TagLib::APE::File>(name, kind, &t); break;
-    case Kind::Wma: ReadTagsWith<TagLib::ASF::File>(name, kind, &t); break;
+    case Kind::Mp3: ReadTagsWith<TagLib::MPEG::File>(file, kind, &t); break;
+    case Kind::Wav: ReadTagsWith<TagLib::RIFF::WAV::File>(file, kind, &t); break;
+    case Kind::Ogg: ReadTagsWith<TagLib::Ogg::Vorbis::File>(file, kind, &t); break;
+    case Kind::Flac: ReadTagsWith<TagLib::FLAC::File>(file, kind, &t); break;
+    case Kind::Ape: ReadTagsWith<TagLib::APE::File>(file, kind, &t); break;
+    case Kind::Wma: ReadTagsWith<TagLib::ASF::File>(file, kind, &t); break;
     }
     return t;
 }
 
-bool ReadHeaderAndTags(const QString& path, Kind kind, HeaderProperties* p, TagValues* t) {
+bool ReadHeaderAndTags(FileBytes& file, Kind kind, HeaderProperties* p, TagValues* t) {
     InstallHandlers();
-    const QByteArray name = QFile::encodeName(path);
     const auto counted = [](const auto&, const auto& a) -> std::optional<int64_t> { return int64_t(a.sampleFrames()); };
     switch (kind) {
-    case Kind::Flac: return HeaderWith<TagLib::FLAC::File>(name, kind, p, t, counted);
-    case Kind::Ape: return HeaderWith<TagLib::APE::File>(name, kind, p, t, counted);
+    case Kind::Flac: return HeaderWith<TagLib::FLAC::File>(file, kind, p, t, counted);
+    case Kind::Ape: return HeaderWith<TagLib::APE::File>(file, kind, p, t, counted);
     case Kind::Ogg:
         // Vorbis: the granule positions of the first and last pages.
         return HeaderWith<TagLib::Ogg::Vorbis::File>(
-            name, kind, p, t, [](auto& f, const auto&) -> std::optional<int64_t> {
+            file, kind, p, t, [](auto& f, const auto&) -> std::optional<int64_t> {
                 const auto* first = f.firstPageHeader();
                 const auto* last = f.lastPageHeader();
                 if (!first || !last) return std::nullopt;
@@ -239,7 +316,7 @@ bool ReadHeaderAndTags(const QString& path, Kind kind, HeaderProperties* p, TagV
             });
     case Kind::Wma:
         // ASF keeps the length in milliseconds only.
-        return HeaderWith<TagLib::ASF::File>(name, kind, p, t, [](const auto&, const auto& a) -> std::optional<int64_t> {
+        return HeaderWith<TagLib::ASF::File>(file, kind, p, t, [](const auto&, const auto& a) -> std::optional<int64_t> {
             return (int64_t(a.lengthInMilliseconds()) * a.sampleRate() + 500) / 1000;
         });
     default:

@@ -3,6 +3,7 @@
 
 #include "disc/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,8 +12,36 @@
 
 namespace tbaudio {
 
+namespace {
+
+// Window buffers of the files this thread has closed, kept for its next
+// file: a song list reads thousands of files one after another. Freed when
+// the thread ends; a file closed after that frees its own.
+struct SpareBuffers {
+    std::unique_ptr<uint8_t[]> buffers[2];
+    bool ended = false;
+    ~SpareBuffers() {
+        for (auto& b : buffers) b.reset();
+        ended = true;
+    }
+};
+thread_local SpareBuffers t_spare;
+
+std::unique_ptr<uint8_t[]> TakeBuffer() {
+    if (!t_spare.ended)
+        for (auto& b : t_spare.buffers)
+            if (b) return std::move(b);
+    return std::unique_ptr<uint8_t[]>(new uint8_t[FileBytes::kWindow]);
+}
+
+}  // namespace
+
 FileBytes::~FileBytes() {
     if (fd_ >= 0) ::close(fd_);
+    if (t_spare.ended) return;
+    for (Window& w : windows_)
+        for (auto& b : t_spare.buffers)
+            if (w.data && !b) b = std::move(w.data);
 }
 
 bool FileBytes::open(const QString& path) {
@@ -25,10 +54,11 @@ bool FileBytes::open(const QString& path) {
         return false;
     }
     size_ = st.st_size;
+    path_ = path;
     return true;
 }
 
-size_t FileBytes::read(int64_t pos, void* out, size_t n) {
+size_t FileBytes::readFile(int64_t pos, void* out, size_t n) const {
     if (fd_ < 0 || pos < 0) return 0;
     size_t done = 0;
     auto* dst = static_cast<uint8_t*>(out);
@@ -41,15 +71,38 @@ size_t FileBytes::read(int64_t pos, void* out, size_t n) {
     return done;
 }
 
+size_t FileBytes::read(int64_t pos, void* out, size_t n) {
+    if (fd_ < 0 || pos < 0) return 0;
+    for (Window& w : windows_) {
+        if (w.length && pos >= w.start && pos + int64_t(n) <= w.start + int64_t(w.length)) {
+            w.used = ++calls_;
+            if (n) std::memcpy(out, w.data.get() + (pos - w.start), n);
+            return n;
+        }
+    }
+    return readFile(pos, out, n);
+}
+
 const uint8_t* FileBytes::at(int64_t pos, size_t n) {
-    if (n > kWindow || pos < 0) return nullptr;
-    if (pos >= bufStart_ && pos + int64_t(n) <= bufStart_ + int64_t(bufLen_))
-        return buf_.data() + (pos - bufStart_);
-    if (buf_.size() < kWindow) buf_.resize(kWindow);
-    bufStart_ = pos;
-    bufLen_ = read(pos, buf_.data(), n > readAhead_ ? n : readAhead_);
-    if (bufLen_ < n) return nullptr;
-    return buf_.data();
+    if (n > kWindow || pos < 0 || fd_ < 0) return nullptr;
+    for (Window& w : windows_) {
+        if (w.length && pos >= w.start && pos + int64_t(n) <= w.start + int64_t(w.length)) {
+            w.used = ++calls_;
+            return w.data.get() + (pos - w.start);
+        }
+    }
+    // Refill the window used longer ago. Near the end of the file the window
+    // ends with the file, so that what lies just before is at hand too.
+    Window& w = windows_[0].used <= windows_[1].used ? windows_[0] : windows_[1];
+    const size_t want = n > readAhead_ ? n : readAhead_;
+    int64_t start = pos;
+    if (pos + int64_t(n) <= size_ && pos + int64_t(want) > size_) start = std::max<int64_t>(0, size_ - int64_t(want));
+    if (!w.data) w.data = TakeBuffer();
+    w.start = start;
+    w.length = readFile(start, w.data.get(), want);
+    w.used = ++calls_;
+    if (pos + int64_t(n) > w.start + int64_t(w.length)) return nullptr;
+    return w.data.get() + (pos - w.start);
 }
 
 }  // namespace tbaudio

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Buffered random access to the bytes of a file, for the header parsers and
-// the MP3 and WAV readers of the audio library.
+// Buffered random access to the bytes of a file, for the header parsers, the
+// tag reader and the MP3 and WAV readers of the audio library.
+//
+// Two windows of the file are kept: header parsers and tag readers jump
+// between the start and the end of a file, and each jump would otherwise
+// read the same bytes again.
 #include <QString>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace tbaudio {
 
@@ -20,11 +24,13 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // Size when opened (the file may shrink later; reads then come up short).
     int64_t size() const { return size_; }
+    const QString& path() const { return path_; }
 
     // Pointer to `n` bytes at `pos`, valid until the next call; nullptr when
     // fewer than `n` bytes exist there. `n` must not exceed kWindow.
     const uint8_t* at(int64_t pos, size_t n);
     // Copies up to `n` bytes at `pos` into `out`; returns the count read.
+    // Served from a window when it holds them, else read from the file.
     size_t read(int64_t pos, void* out, size_t n);
 
     static constexpr size_t kWindow = 64 * 1024;
@@ -32,11 +38,19 @@ public:
     void setReadAhead(size_t n) { readAhead_ = n < 4096 ? 4096 : (n > kWindow ? kWindow : n); }
 
 private:
+    struct Window {
+        std::unique_ptr<uint8_t[]> data;   // kWindow bytes
+        int64_t start = 0;
+        size_t length = 0;
+        uint64_t used = 0;   // when it last served a call, for replacing the older one
+    };
+    size_t readFile(int64_t pos, void* out, size_t n) const;
+
     int fd_ = -1;
     int64_t size_ = 0;
-    std::vector<uint8_t> buf_;
-    int64_t bufStart_ = 0;
-    size_t bufLen_ = 0;
+    QString path_;
+    Window windows_[2];
+    uint64_t calls_ = 0;
     size_t readAhead_ = 4096;
 };
 
