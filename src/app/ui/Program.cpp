@@ -165,10 +165,7 @@ int RunProgram(int argc, char** argv) {
     windows.SetStartLanguage(DesktopLanguageTable());
     windows.SetWindowFactory([](const QString& folder) {
         SettingsStore store;
-        StartupMark("S store");
-        const auto caption = SplashCaptionFor(folder, store);
-        StartupMark("S caption");
-        TSplashForm splash(caption);
+        TSplashForm splash(SplashCaptionFor(folder, store));
         StartupMark("splash made");
         splash.SetMaxValue(132);
         splash.show();

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/Splash.h"
-#include "app/StartupTrace.h"
 
 #include "app/ui/Pictures.h"
 
@@ -37,9 +36,7 @@ TSplashForm::TSplashForm(const std::optional<QString>& caption)
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 220, 113);
     Image1->setScaledContents(true);
-    StartupMark("S label");
     Image1->setPixmap(LoadPicture(QStringLiteral("splash")));
-    StartupMark("S picture");
 
     Gauge1 = new SplashGauge(this);
     Gauge1->setGeometry(0, 108, 220, 5);
@@ -55,7 +52,6 @@ TSplashForm::TSplashForm(const std::optional<QString>& caption)
     f.setPixelSize(10);
     Label1->setFont(f);
     Label1->setText(caption.value_or(QStringLiteral("Загрузка....")));
-    StartupMark("S caption label");
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());

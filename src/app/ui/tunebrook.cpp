@@ -205,16 +205,13 @@ void TForm1::BuildLayout() {
 
     player_ = new PlayerPanel(leftColumn_);
     player_->move(0, 0);
-    StartupMark("L player panel");
     selectors_ = new SelectorBar(leftColumn_);
-    StartupMark("L selectors");
     selectors_->move(0, kPlayerHeight);
 
     favourites_ = std::make_unique<FavouritesList>(*session_);
     songList_ = new SongListView(*collection_, leftColumn_);
     songList_->setGeometry(1, 219, 258, 299);
     songList_->setFrameShape(QFrame::NoFrame);
-    StartupMark("L song list");
 
     connect(collection_.get(), &Collection::SelectorsChanged, this,
             [this] { MirrorSelectors(selectors_->PerformerBox, selectors_->AlbumBox, *collection_); });
@@ -278,7 +275,6 @@ void TForm1::BuildLayout() {
         page->setPalette(pal);
         tabPages_.append(page);
         tabs_->addTab(page, QString());
-        StartupMark(qPrintable(QStringLiteral("L tab %1").arg(i)));
     }
 
     // The clock's text changes once a second: its timer wakes just after
