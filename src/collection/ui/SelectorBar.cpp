@@ -7,7 +7,7 @@
 
 #include <QComboBox>
 #include <QPainter>
-#include <QStyle>
+#include <QPolygonF>
 #include <QToolButton>
 
 namespace tb {
@@ -25,9 +25,30 @@ QToolButton* Button(QWidget* parent, int x, const QString& glyph) {
     return b;
 }
 
-QToolButton* Button(QWidget* parent, int x, QStyle::StandardPixmap icon) {
+// An open folder, drawn: the style's own icon comes from the desktop's icon
+// theme, whose first lookup costs more than the rest of the bar.
+QIcon FolderIcon() {
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        p.setPen(Qt::NoPen);
+        // The back with its tab, then the open front leaning forward.
+        p.setBrush(QColor(0x2a, 0x7f, 0xb0));
+        p.drawPolygon(QPolygonF({{1, 3}, {6, 3}, {7.5, 4.5}, {14, 4.5}, {14, 13}, {1, 13}}));
+        p.setBrush(QColor(0x3d, 0xa5, 0xd9));
+        p.drawPolygon(QPolygonF({{3, 7}, {15.5, 7}, {14, 13}, {1, 13}}));
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QToolButton* Button(QWidget* parent, int x, const QIcon& icon) {
     QToolButton* b = Button(parent, x, QString());
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(icon);
     b->setIconSize(QSize(16, 16));
     return b;
 }
@@ -50,7 +71,7 @@ SelectorBar::SelectorBar(QWidget* parent) : QWidget(parent) {
     PlayFavouritesButton = Button(this, 40, QStringLiteral("★"));
     AddCheckedButton = Button(this, 80, QStringLiteral("✚"));
     AddAlbumButton = Button(this, 112, QStringLiteral("♫"));
-    BrowseButton = Button(this, 182, QStyle::SP_DirOpenIcon);
+    BrowseButton = Button(this, 182, FolderIcon());
     HelpButton = Button(this, 214, QStringLiteral("?"));
     strip_ = MakeFrameStrip(252);
 }
