@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/Pictures.h"
 
+#include <QHash>
 #include <QPainter>
 #include <mutex>
 
@@ -20,13 +21,20 @@ QString PicturePath(const QString& name) {
 QImage LoadPictureImage(const QString& name) {
     RegisterPictureResources();
     if (name.isEmpty()) return {};
-    return QImage(PicturePath(name));
+    // Each picture is decoded once: the controls ask for the same ones again
+    // and again while the window is built, and a decode costs a good part of
+    // a millisecond. The images are shared, and copied only when changed.
+    static std::mutex mutex;
+    static QHash<QString, QImage> decoded;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = decoded.constFind(name);
+    if (it == decoded.cend()) it = decoded.insert(name, QImage(PicturePath(name)));
+    return *it;
 }
 
 QPixmap LoadPicture(const QString& name) {
-    RegisterPictureResources();
     if (name.isEmpty()) return {};
-    return QPixmap(PicturePath(name));
+    return QPixmap::fromImage(LoadPictureImage(name));
 }
 
 }  // namespace tb

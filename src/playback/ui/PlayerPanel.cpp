@@ -56,9 +56,11 @@ void SetTextColor(QLabel* label, const QColor& c) {
 }
 
 // A piece of the display picture (the place of a control), scaled to the control.
+// The display picture is decoded once: the pieces are cut as the window
+// is first shown.
 QImage CutDisplay(const QRect& piece, const QSize& size) {
-    return LoadPictureImage(QStringLiteral("display"))
-        .copy(piece)
+    static const QImage display = LoadPictureImage(QStringLiteral("display"));
+    return display.copy(piece)
         .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
