@@ -54,6 +54,8 @@ if [ "$mode" = deb ]; then
   done
   grep -q 'tunebrook-web\.so$' <<<"$gui_files" || fail "tunebrook lacks its web view module"
   grep -q 'tunebrook-vis\.so$' <<<"$gui_files" || fail "tunebrook lacks its visualisation module"
+  grep -q 'tunebrook-checks\.so$' <<<"$cli_files" || fail "tunebrook-disc lacks its picture and document checks"
+  ! grep -q 'tunebrook-checks\.so$' <<<"$gui_files" || fail "tunebrook has the command line's checks module"
   # Nothing in the packages runs ldconfig or any other maintainer script.
   for deb in "$gui" "$cli"; do
     scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'post|pre' || true)
@@ -85,7 +87,7 @@ if [ "$mode" = deb ]; then
   grep -q '^CMAKE_BUILD_TYPE:STRING=Debug$' "$build/CMakeCache.txt" && fortify=(--nofortify)
   "${check[@]}" "${fortify[@]}" "$prefix/bin/tunebrook" || fail "hardening-check tunebrook"
   "${check[@]}" --nofortify "$prefix/bin/tunebrook-disc" "$prefix"/lib/*/tunebrook/tunebrook-web.so \
-    "$prefix"/lib/*/tunebrook/tunebrook-vis.so ||
+    "$prefix"/lib/*/tunebrook/tunebrook-vis.so "$prefix"/lib/*/tunebrook/tunebrook-checks.so ||
     fail "hardening-check"
   echo "packages: $(basename "$gui") $(du -h "$gui" | cut -f1), $(basename "$cli") $(du -h "$cli" | cut -f1)"
   echo "tunebrook Depends: $gui_depends"
@@ -113,7 +115,7 @@ for size in 16 22 24 32 48 64 128 256 512; do
   files+=("share/icons/hicolor/${size}x${size}/apps/tunebrook.png")
 done
 for f in "${files[@]}"; do [ -f "$prefix/$f" ] || fail "missing $f"; done
-for module in web vis; do
+for module in web vis checks; do
   compgen -G "$prefix/lib/*/tunebrook/tunebrook-$module.so" >/dev/null ||
     compgen -G "$prefix/lib/tunebrook/tunebrook-$module.so" >/dev/null || fail "missing the $module module"
 done
