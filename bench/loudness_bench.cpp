@@ -46,13 +46,19 @@ QString Song(const char* format) {
     return path;
 }
 
-void EbuR128(benchmark::State& state) {
-    const int mode = int(state.range(0));
-    constexpr int kFrames = 441000;
-    std::vector<float> samples(size_t(kFrames) * 2);
+// `frames` stereo frames of white noise peaking at -6 dBFS, the same on every call.
+std::vector<float> StereoNoise(int frames) {
+    std::vector<float> samples(size_t(frames) * 2);
     std::mt19937 rng(1);
     std::uniform_real_distribution<float> d(-0.5f, 0.5f);
     for (float& s : samples) s = d(rng);
+    return samples;
+}
+
+void EbuR128(benchmark::State& state) {
+    const int mode = int(state.range(0));
+    constexpr int kFrames = 441000;
+    const std::vector<float> samples = StereoNoise(kFrames);
     for (auto _ : state) {
         ebur128_state* st = ebur128_init(2, 44100, mode);
         for (int i = 0; i < kFrames; i += 8192)
@@ -75,10 +81,7 @@ BENCHMARK(EbuR128)
 // that could raise the peak) on the same 10 s, and on a 60 s song decoded.
 void TruePeak(benchmark::State& state) {
     constexpr int kFrames = 441000;
-    std::vector<float> samples(size_t(kFrames) * 2);
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-    for (float& s : samples) s = d(rng);
+    const std::vector<float> samples = StereoNoise(kFrames);
     for (auto _ : state) {
         tb::TruePeakMeter meter(2, 44100);
         for (int i = 0; i < kFrames; i += 8192)

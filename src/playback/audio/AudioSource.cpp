@@ -670,6 +670,12 @@ std::unique_ptr<Source> Source::Open(const QString& path, bool withTags) {
         in.ctype = ctype;
         return std::move(s);
     };
+    // MP3 and WAV headers are our own; their tags come from the same open file.
+    auto withTagsRead = [&]() -> std::unique_ptr<Source> {
+        s->tags_ = ReadTags(f, in.kind);
+        s->tagsRead_ = true;
+        return std::move(s);
+    };
     if (m && std::memcmp(m, "fLaC", 4) == 0) return viaTagLib(Kind::Flac, kCtypeFlac);
     if (m && std::memcmp(m, "OggS", 4) == 0 && std::memcmp(m + 28, "\x01vorbis", 7) == 0)
         return viaTagLib(Kind::Ogg, kCtypeOgg);
@@ -683,11 +689,7 @@ std::unique_ptr<Source> Source::Open(const QString& path, bool withTags) {
         in.length = w.dataBytes / w.blockAlign;
         in.origres = w.bits;
         in.ctype = kCtypeWav | 0x10000u | uint32_t(w.formatTag);
-        if (withTags) {
-            s->tags_ = ReadTags(f, in.kind);
-            s->tagsRead_ = true;
-        }
-        return s;
+        return withTags ? withTagsRead() : std::move(s);
     }
     in.kind = Kind::Mp3;
     Mp3Stream& mp3 = s->detail_->mp3;
@@ -697,11 +699,7 @@ std::unique_ptr<Source> Source::Open(const QString& path, bool withTags) {
     in.length = mp3.length;
     in.origres = 0;
     in.ctype = mp3.first.layer == 3 ? kCtypeMp3 : mp3.first.layer == 2 ? kCtypeMp2 : kCtypeMp1;
-    if (withTags) {
-        s->tags_ = ReadTags(f, in.kind);
-        s->tagsRead_ = true;
-    }
-    return s;
+    return withTags ? withTagsRead() : std::move(s);
 }
 
 TagValues Source::tags() {

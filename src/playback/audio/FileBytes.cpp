@@ -71,26 +71,28 @@ size_t FileBytes::readFile(int64_t pos, void* out, size_t n) const {
     return done;
 }
 
-size_t FileBytes::read(int64_t pos, void* out, size_t n) {
-    if (fd_ < 0 || pos < 0) return 0;
-    for (Window& w : windows_) {
-        if (w.length && pos >= w.start && pos + int64_t(n) <= w.start + int64_t(w.length)) {
-            w.used = ++calls_;
-            if (n) std::memcpy(out, w.data.get() + (pos - w.start), n);
-            return n;
-        }
-    }
-    return readFile(pos, out, n);
-}
-
-const uint8_t* FileBytes::at(int64_t pos, size_t n) {
-    if (n > kWindow || pos < 0 || fd_ < 0) return nullptr;
+const uint8_t* FileBytes::held(int64_t pos, size_t n) {
     for (Window& w : windows_) {
         if (w.length && pos >= w.start && pos + int64_t(n) <= w.start + int64_t(w.length)) {
             w.used = ++calls_;
             return w.data.get() + (pos - w.start);
         }
     }
+    return nullptr;
+}
+
+size_t FileBytes::read(int64_t pos, void* out, size_t n) {
+    if (fd_ < 0 || pos < 0) return 0;
+    if (const uint8_t* p = held(pos, n)) {
+        if (n) std::memcpy(out, p, n);
+        return n;
+    }
+    return readFile(pos, out, n);
+}
+
+const uint8_t* FileBytes::at(int64_t pos, size_t n) {
+    if (n > kWindow || pos < 0 || fd_ < 0) return nullptr;
+    if (const uint8_t* p = held(pos, n)) return p;
     // Refill the window used longer ago. Near the end of the file the window
     // ends with the file, so that what lies just before is at hand too.
     Window& w = windows_[0].used <= windows_[1].used ? windows_[0] : windows_[1];

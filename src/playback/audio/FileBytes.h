@@ -45,6 +45,9 @@ private:
         uint64_t used = 0;   // when it last served a call, for replacing the older one
     };
     size_t readFile(int64_t pos, void* out, size_t n) const;
+    // The `n` bytes at `pos` in a window that holds them all (marked used),
+    // or nullptr.
+    const uint8_t* held(int64_t pos, size_t n);
 
     int fd_ = -1;
     int64_t size_ = 0;
